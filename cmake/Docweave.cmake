@@ -1,0 +1,49 @@
+# docweave_component(NAME [DEPS lib...]): one library per component folder.
+# Sources are the folder's *.cc files except *_test.cc, *_main.cc and the
+# other platform's *-windows.cc; tests are the folder's *_test.cc files,
+# linked into NAME_tests and registered with ctest.
+function(docweave_component name)
+  cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  list(FILTER srcs EXCLUDE REGEX "(_test|_main|-windows)\\.cc?$")
+  if(srcs)
+    add_library(${name} STATIC ${srcs} ${DOCWEAVE_EXTRA_SOURCES_${name}})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_DEPS})
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+  if(tests)
+    add_executable(${name}_tests ${tests})
+    set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name}_tests PRIVATE
+      DOCWEAVE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      DOCWEAVE_BINARY_DIR="${CMAKE_BINARY_DIR}"
+      DOCWEAVE_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "DOCWEAVE_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
+  endif()
+endfunction()
+
+# docweave_program(NAME SOURCES... LIBS lib... [FMHOME]): a small main over its library.
+function(docweave_program name)
+  cmake_parse_arguments(A "FMHOME" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  if(A_FMHOME)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DOCWEAVE_FMHOME_DIR})
+  endif()
+endfunction()
+
+# docweave_fuzzer(NAME SOURCE LIBS lib...): a libFuzzer target in build-fuzz/fuzz.
+function(docweave_fuzzer name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
