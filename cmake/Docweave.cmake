@@ -27,23 +27,17 @@ function(docweave_component name)
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "DOCWEAVE_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
   endif()
+  # Each NAME_main.cc is the small main of a program NAME over this library
+  # (build/bin); programs listed in DOCWEAVE_FMHOME_PROGRAMS go to build/fmhome.
+  file(GLOB mains CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_main.cc)
+  foreach(main ${mains})
+    get_filename_component(prog ${main} NAME_WE)
+    string(REGEX REPLACE "_main$" "" prog ${prog})
+    add_executable(${prog} ${main})
+    target_link_libraries(${prog} PRIVATE ${name})
+    if(prog IN_LIST DOCWEAVE_FMHOME_PROGRAMS)
+      set_target_properties(${prog} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DOCWEAVE_FMHOME_DIR})
+    endif()
+  endforeach()
 endfunction()
 
-# docweave_program(NAME SOURCES... LIBS lib... [FMHOME]): a small main over its library.
-function(docweave_program name)
-  cmake_parse_arguments(A "FMHOME" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS})
-  if(A_FMHOME)
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DOCWEAVE_FMHOME_DIR})
-  endif()
-endfunction()
-
-# docweave_fuzzer(NAME SOURCE LIBS lib...): a libFuzzer target in build-fuzz/fuzz.
-function(docweave_fuzzer name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-endfunction()
