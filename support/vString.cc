@@ -1,0 +1,236 @@
+// vString: shared text, copy on write, and its persistence.
+#include "support/vString.h"
+
+#include <algorithm>
+
+#include "support/vPortableStream.h"
+
+namespace {
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+}  // namespace
+
+vString::vString(const char* text) : vString(std::string_view(text ? text : "")) {}
+
+vString::vString(std::string_view text) {
+  if (!text.empty()) rep_ = new Rep{1, std::string(text)};
+}
+
+vString::vString(std::size_t count, char c) {
+  if (count) rep_ = new Rep{1, std::string(count, c)};
+}
+
+vString::vString(const vString& other) : vCollectable(other), rep_(other.rep_) {
+  if (rep_) ++rep_->refs;
+}
+
+vString::vString(vString&& other) noexcept : rep_(other.rep_) {
+  other.rep_ = nullptr;
+}
+
+vString& vString::operator=(const vString& other) {
+  if (other.rep_) ++other.rep_->refs;
+  release();
+  rep_ = other.rep_;
+  return *this;
+}
+
+vString& vString::operator=(vString&& other) noexcept {
+  if (this != &other) {
+    release();
+    rep_ = other.rep_;
+    other.rep_ = nullptr;
+  }
+  return *this;
+}
+
+vString::~vString() {
+  release();
+}
+
+void vString::release() {
+  if (rep_ && --rep_->refs == 0) delete rep_;
+  rep_ = nullptr;
+}
+
+std::string& vString::mutableText() {
+  if (!rep_) {
+    rep_ = new Rep;
+  } else if (rep_->refs > 1) {
+    Rep* own = new Rep{1, rep_->text};
+    --rep_->refs;
+    rep_ = own;
+  }
+  return rep_->text;
+}
+
+std::size_t vString::findIgnoreCase(std::string_view what, std::size_t from) const {
+  std::string_view text = view();
+  if (what.size() > text.size()) return npos;
+  for (std::size_t i = from; i + what.size() <= text.size(); ++i) {
+    std::size_t j = 0;
+    while (j < what.size() && lower(text[i + j]) == lower(what[j])) ++j;
+    if (j == what.size()) return i;
+  }
+  return npos;
+}
+
+vString vString::substr(std::size_t pos, std::size_t count) const {
+  std::string_view text = view();
+  if (pos >= text.size()) return {};
+  if (pos == 0 && count >= text.size()) return *this;
+  return vString(text.substr(pos, count));
+}
+
+vString vString::toLower() const {
+  std::string text(view());
+  std::transform(text.begin(), text.end(), text.begin(), lower);
+  return vString(text);
+}
+
+vString vString::toUpper() const {
+  std::string text(view());
+  std::transform(text.begin(), text.end(), text.begin(), upper);
+  return vString(text);
+}
+
+vString& vString::append(std::string_view text) {
+  if (!text.empty()) {
+    // `text` may point into this string's own shared text: copy it before unsharing.
+    if (rep_ && text.data() >= data() && text.data() < data() + size()) {
+      std::string own(text);
+      mutableText().append(own);
+    } else {
+      mutableText().append(text);
+    }
+  }
+  return *this;
+}
+
+vString& vString::append(char c) {
+  mutableText().push_back(c);
+  return *this;
+}
+
+vString& vString::append(std::size_t count, char c) {
+  if (count) mutableText().append(count, c);
+  return *this;
+}
+
+vString& vString::insert(std::size_t pos, std::string_view text) {
+  if (text.empty()) return *this;
+  std::string own(text);
+  std::string& mine = mutableText();
+  mine.insert(std::min(pos, mine.size()), own);
+  return *this;
+}
+
+vString& vString::remove(std::size_t pos, std::size_t count) {
+  if (pos >= size() || count == 0) return *this;
+  mutableText().erase(pos, count);
+  return *this;
+}
+
+vString& vString::replace(std::size_t pos, std::size_t count, std::string_view text) {
+  std::string own(text);
+  std::string& mine = mutableText();
+  pos = std::min(pos, mine.size());
+  mine.replace(pos, count, own);
+  return *this;
+}
+
+void vString::resize(std::size_t size, char fill) {
+  if (size == this->size()) return;
+  mutableText().resize(size, fill);
+}
+
+void vString::clear() {
+  release();
+}
+
+int vString::compareIgnoreCase(std::string_view other) const {
+  std::string_view text = view();
+  std::size_t n = std::min(text.size(), other.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char a = static_cast<unsigned char>(lower(text[i]));
+    unsigned char b = static_cast<unsigned char>(lower(other[i]));
+    if (a != b) return a < b ? -1 : 1;
+  }
+  if (text.size() == other.size()) return 0;
+  return text.size() < other.size() ? -1 : 1;
+}
+
+bool vString::equalsIgnoreCase(std::string_view other) const {
+  return size() == other.size() && compareIgnoreCase(other) == 0;
+}
+
+// FNV-1a: cheap, and spreads the short keys of templates well.
+unsigned vString::hashOf(std::string_view text) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : text) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+unsigned vString::hashIgnoreCaseOf(std::string_view text) {
+  std::uint32_t h = 2166136261u;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(lower(c))) * 16777619u;
+  return h;
+}
+
+std::unique_ptr<vCollectable> vString::copy() const {
+  return std::make_unique<vString>(*this);
+}
+
+int vString::compareTo(const vCollectable& other) const {
+  if (auto* s = dynamic_cast<const vString*>(&other)) {
+    int c = compare(s->view());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  return vCollectable::compareTo(other);
+}
+
+bool vString::isEqual(const vCollectable& other) const {
+  auto* s = dynamic_cast<const vString*>(&other);
+  return s && other.classID() == classID() && view() == s->view();
+}
+
+void vString::saveContents(vPOStream& out) const {
+  out.putNumber(static_cast<unsigned long long>(size()));
+  out.putString(data(), size());
+}
+
+void vString::restoreContents(vPIStream& in) {
+  clear();
+  unsigned long long length = 0;
+  if (!in.getNumber(length)) return;
+  std::string text;
+  in.getString(text, static_cast<std::size_t>(length));
+  *this = vString(text);
+}
+
+vString operator+(const vString& a, std::string_view b) {
+  vString r(a);
+  return r.append(b);
+}
+vString operator+(std::string_view a, const vString& b) {
+  vString r(a);
+  return r.append(b.view());
+}
+vString operator+(const vString& a, const vString& b) {
+  vString r(a);
+  return r.append(b.view());
+}
+vString operator+(const vString& a, const char* b) {
+  return a + std::string_view(b ? b : "");
+}
+vString operator+(const char* a, const vString& b) {
+  return std::string_view(a ? a : "") + b;
+}
+vString operator+(const vString& a, char b) {
+  vString r(a);
+  return r.append(b);
+}
