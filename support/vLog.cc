@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/vPattern.h"
+#include "support/vString.h"
 
 namespace {
 
@@ -132,6 +133,14 @@ vLogStream& vLogCategory(std::string_view category) {
 
 vLogStream& vLogCategory(const char* category) {
   return vLogCategory(std::string_view(category == nullptr ? "" : category));
+}
+
+vLogStream& vLogCategory(const std::string& category) {
+  return vLogCategory(std::string_view(category));
+}
+
+vLogStream& vLogCategory(const vString& category) {
+  return vLogCategory(category.view());
 }
 
 void vAssertFailed(const char* expression, const char* file, int line) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <ostream>
 #include <streambuf>
+#include <string>
 #include <string_view>
 
 class vString;
@@ -63,6 +64,8 @@ extern vLogStream vLog;
 // Uncategorised output written afterwards follows the same decision.
 vLogStream& vLogCategory(std::string_view category);
 vLogStream& vLogCategory(const char* category);
+vLogStream& vLogCategory(const std::string& category);
+vLogStream& vLogCategory(const vString& category);
 
 // Writes "file", line: N, assertion of "expression" failed. to vErrorLog and ends the process
 // with exit status -1.

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/vString.h"
+
 namespace {
 
 std::optional<std::string> getEnv(const char* name) {
@@ -111,11 +113,16 @@ TEST_F(vLogTest, CategoryFilter) {
   for (const Case& c : cases) {
     putEnv("VLOG_REGEXP", c.regexp);
     std::string out = captureStdout([] {
-      vLogCategory("frameCommand") << "Opening file "
-                                   << "a.fm"
-                                   << "." << std::endl;
+      vString name("a.fm");
+      vLogCategory("frameCommand") << "Opening file " << name.view() << "." << std::endl;
     });
     EXPECT_EQ(out, c.expected) << c.regexp.value_or("(unset)");
+    // The overloads for the other string types decide alike.
+    out = captureStdout([] {
+      vLogCategory(vString("frameCommand")) << "Opening file a.fm." << std::endl;
+      vLogCategory(std::string("frameCommand")) << "Opening file a.fm." << std::endl;
+    });
+    EXPECT_EQ(out, c.expected + c.expected) << c.regexp.value_or("(unset)");
   }
 }
 
