@@ -4,6 +4,7 @@
 // (vFactory) are built on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -66,4 +67,21 @@ enum : vClassID {
   vTextStreamID = 0x308,
   // The key-value association that vHash entries are written as.
   vAssociationID = 0x8008,
+};
+
+// Hash and equality by value (hash/isEqual) for the hashed collections; they accept owning
+// handles and plain pointers alike so lookups need no handle.  Never given null.
+struct vValueHash {
+  using is_transparent = void;
+  std::size_t operator()(const vCollectable* p) const { return p->hash(); }
+  std::size_t operator()(const vCollectablePtr& p) const { return p->hash(); }
+};
+struct vValueEqual {
+  using is_transparent = void;
+  static const vCollectable* raw(const vCollectable* p) { return p; }
+  static const vCollectable* raw(const vCollectablePtr& p) { return p.get(); }
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return raw(a) == raw(b) || raw(a)->isEqual(*raw(b));
+  }
 };

@@ -234,3 +234,9 @@ vString operator+(const vString& a, char b) {
   vString r(a);
   return r.append(b);
 }
+vString operator+(const vString& a, const std::string& b) {
+  return a + std::string_view(b);
+}
+vString operator+(const std::string& a, const vString& b) {
+  return std::string_view(a) + b;
+}

@@ -70,6 +70,7 @@ class vString : public vCollectable {
   vString& operator+=(const vString& text) { return append(text.view()); }
   vString& operator+=(const char* text) { return append(std::string_view(text ? text : "")); }
   vString& operator+=(char c) { return append(c); }
+  vString& operator+=(const std::string& text) { return append(std::string_view(text)); }
   vString& prepend(std::string_view text) { return insert(0, text); }
   vString& insert(std::size_t pos, std::string_view text);
   // Removes up to `count` bytes from `pos` (clamped).
@@ -86,11 +87,15 @@ class vString : public vCollectable {
   friend bool operator==(const vString& a, const vString& b) { return a.view() == b.view(); }
   friend bool operator==(const vString& a, std::string_view b) { return a.view() == b; }
   friend bool operator==(const vString& a, const char* b) { return a.view() == b; }
+  friend bool operator==(const vString& a, const std::string& b) { return a.view() == b; }
   friend std::strong_ordering operator<=>(const vString& a, const vString& b) {
     return a.view() <=> b.view();
   }
   friend std::strong_ordering operator<=>(const vString& a, std::string_view b) {
     return a.view() <=> b;
+  }
+  friend std::strong_ordering operator<=>(const vString& a, const std::string& b) {
+    return a.view() <=> std::string_view(b);
   }
 
   // ---- hashing
@@ -129,6 +134,8 @@ vString operator+(const vString& a, const vString& b);
 vString operator+(const vString& a, const char* b);
 vString operator+(const char* a, const vString& b);
 vString operator+(const vString& a, char b);
+vString operator+(const vString& a, const std::string& b);
+vString operator+(const std::string& a, const vString& b);
 
 template <>
 struct std::hash<vString> {

@@ -1,0 +1,155 @@
+// Object-graph save and restore with back-references.
+#include "support/vPersist.h"
+
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "support/vFactory.h"
+#include "support/vPersistError.h"
+#include "support/vPortableStream.h"
+
+// Identity of every object written by one outermost save, so a shared object is written once.
+class vStoreTable {
+ public:
+  std::unordered_map<const vCollectable*, unsigned long> index;
+  unsigned long next = 1;  // 0 is the nil object
+};
+
+// Every object read by one outermost restore, in the order its ":" was read.
+class vReadTable {
+ public:
+  struct Entry {
+    vCollectable* object;
+    vCollectablePtr owner;  // null for an embedded object, which only its container owns
+    bool complete;
+  };
+  std::vector<Entry> entries{{nullptr, nullptr, true}};
+  int depth = 0;
+};
+
+namespace {
+
+void badReference(vPIStream& in) {
+  vReportPersistError("[REF] Bad persistence reference");
+  in.setFailed();
+}
+
+void syntaxError(vPIStream& in, const char* expected, char got) {
+  char message[128];
+  std::snprintf(message, sizeof message,
+                "[SYNSTREAM] Syntax error in input stream: expected %s, got '%c'", expected, got);
+  vReportPersistError(message);
+  in.setFailed();
+}
+
+}  // namespace
+
+void vPersist::save(const vCollectable* object, vPOStream& out) {
+  vStoreTable local;
+  bool outermost = out.storeTable_ == nullptr;
+  if (outermost) out.storeTable_ = &local;
+  vStoreTable& table = *out.storeTable_;
+
+  if (object == nullptr) {
+    out.putChar('@');
+    out.putNumber(0);
+  } else if (auto it = table.index.find(object); it != table.index.end()) {
+    out.putChar('@');
+    out.putNumber(it->second);
+  } else {
+    table.index.emplace(object, table.next++);
+    out.putChar(':');
+    out.putNumber(object->classID());
+    out.putChar('{');
+    object->saveContents(out);
+    out.putChar('}');
+  }
+  if (outermost) out.storeTable_ = nullptr;
+}
+
+vCollectablePtr vPersist::restore(vPIStream& in) {
+  bool ok = false;
+  vCollectablePtr object = restoreObject(in, nullptr, ok);
+  return ok ? object : nullptr;
+}
+
+bool vPersist::restore(vPIStream& in, vCollectable& existing) {
+  bool ok = false;
+  restoreObject(in, &existing, ok);
+  return ok;
+}
+
+vCollectablePtr vPersist::restoreObject(vPIStream& in, vCollectable* existing, bool& ok) {
+  ok = false;
+  vReadTable local;
+  bool outermost = in.readTable_ == nullptr;
+  if (outermost) in.readTable_ = &local;
+  struct Reset {
+    vPIStream& in;
+    bool active;
+    ~Reset() {
+      if (active) in.readTable_ = nullptr;
+    }
+  } reset{in, outermost};
+  vReadTable& table = *in.readTable_;
+
+  char c;
+  if (in.fail() || !in.getChar(c)) return nullptr;
+  if (c == '@') {
+    unsigned long long index = 0;
+    if (!in.getNumber(index)) return nullptr;
+    if (index >= table.entries.size()) {
+      badReference(in);
+      return nullptr;
+    }
+    const vReadTable::Entry& entry = table.entries[index];
+    // An object still being read would come to contain itself.
+    bool bad = !entry.complete || (existing && entry.object != existing) ||
+               (!existing && entry.object && !entry.owner);
+    if (bad) {
+      badReference(in);
+      return nullptr;
+    }
+    ok = true;
+    return entry.owner;
+  }
+  if (c != ':') {
+    in.setFailed();
+    return nullptr;
+  }
+  vClassID id = 0;
+  if (!in.getNumber(id) || !in.getChar(c)) return nullptr;
+  if (c != '{') {
+    syntaxError(in, "'{'", c);
+    return nullptr;
+  }
+  if (table.depth >= kMaxDepth) {
+    in.setFailed();
+    return nullptr;
+  }
+  vCollectablePtr owner;
+  vCollectable* object = existing;
+  if (!object) {
+    owner = vFactory::create(id);
+    if (!owner) {
+      in.setFailed();
+      return nullptr;
+    }
+    object = owner.get();
+  }
+  std::size_t slot = table.entries.size();
+  table.entries.push_back({object, owner, false});
+  ++table.depth;
+  object->restoreContents(in);
+  --table.depth;
+  table.entries[slot].complete = true;
+  if (in.fail() || !in.getChar(c)) return nullptr;
+  if (c != '}') {
+    syntaxError(in, "'}'", c);
+    return nullptr;
+  }
+  ok = true;
+  return owner;
+}
