@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kWrapColumn = 80;
 constexpr std::size_t kFlushSize = 1 << 16;
-constexpr std::size_t kChunkSize = 1 << 16;
 
 // Escape text per byte: empty means the byte is written as it is.  A table, because the
 // encoder runs once per byte of every stored string.
@@ -185,39 +184,37 @@ void vPOStream::putString(const char* text, std::size_t length) {
 
 // ---- input
 
-vPIStream::vPIStream(std::istream& source) : source_(&source), chunk_(kChunkSize) {}
+vPIStream::vPIStream(std::istream& source) : source_(source.rdbuf()) {}
 
 vPIStream::vPIStream(std::string_view text) : cur_(text.data()), end_(text.data() + text.size()) {}
 
 vPIStream::~vPIStream() = default;
 
-bool vPIStream::refill() {
-  if (!source_ || eof_) return false;
-  source_->read(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
-  auto got = source_->gcount();
-  if (got <= 0) {
-    eof_ = true;
-    return false;
-  }
-  cur_ = chunk_.data();
-  end_ = cur_ + got;
-  return true;
-}
-
 int vPIStream::next() {
-  if (cur_ == end_ && !refill()) {
-    eof_ = true;
-    return -1;
+  if (cur_ != end_) return static_cast<unsigned char>(*cur_++);
+  if (source_) {
+    int c = source_->sbumpc();
+    if (c != std::char_traits<char>::eof()) return c;
   }
-  return static_cast<unsigned char>(*cur_++);
+  eof_ = true;
+  return -1;
 }
 
 int vPIStream::peek() {
-  if (cur_ == end_ && !refill()) {
-    eof_ = true;
-    return -1;
+  if (cur_ != end_) return static_cast<unsigned char>(*cur_);
+  if (source_) {
+    int c = source_->sgetc();
+    if (c != std::char_traits<char>::eof()) return c;
   }
-  return static_cast<unsigned char>(*cur_);
+  eof_ = true;
+  return -1;
+}
+
+void vPIStream::advance() {
+  if (cur_ != end_)
+    ++cur_;
+  else if (source_)
+    source_->sbumpc();
 }
 
 bool vPIStream::skipWhiteSpace() {
@@ -225,7 +222,7 @@ bool vPIStream::skipWhiteSpace() {
     int c = peek();
     if (c < 0) return setFailed();
     if (!isSpace(c)) return true;
-    ++cur_;
+    advance();
   }
 }
 
@@ -241,7 +238,7 @@ bool vPIStream::readNumberText(std::string& text) {
     if (!part) break;
     if (text.size() >= kMaxNumberText) return setFailed();
     text.push_back(static_cast<char>(c));
-    ++cur_;
+    advance();
   }
   return !text.empty() || setFailed();
 }
@@ -252,12 +249,12 @@ bool vPIStream::getNumber(long long& value) {
   int c = peek();
   if (c == '+' || c == '-') {
     text.push_back(static_cast<char>(c));
-    ++cur_;
+    advance();
   }
   while ((c = peek()) >= '0' && c <= '9') {
     if (text.size() > 24) return setFailed();
     text.push_back(static_cast<char>(c));
-    ++cur_;
+    advance();
   }
   const char* first = text.data() + (text[0] == '+' ? 1 : 0);
   auto r = std::from_chars(first, text.data() + text.size(), value);
@@ -269,11 +266,11 @@ bool vPIStream::getNumber(unsigned long long& value) {
   if (failed_ || !skipWhiteSpace()) return setFailed();
   std::string text;
   int c = peek();
-  if (c == '+') ++cur_;
+  if (c == '+') advance();
   while ((c = peek()) >= '0' && c <= '9') {
     if (text.size() > 24) return setFailed();
     text.push_back(static_cast<char>(c));
-    ++cur_;
+    advance();
   }
   auto r = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) return setFailed();
@@ -321,7 +318,7 @@ bool vPIStream::decodeEscape(char& c) {
         int h = hexValue(peek());
         if (h < 0) break;
         value = value * 16 + h;
-        ++cur_;
+        advance();
       }
       c = static_cast<char>(value);
       return true;

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
 class vStoreTable;
 class vReadTable;
@@ -67,8 +66,10 @@ class vPOStream {
   vStoreTable* storeTable_ = nullptr;
 };
 
-// Portable input stream over an istream or over text in memory (which must outlive it).  Any
-// malformed input leaves the stream failed; every later read then fails at once.
+// Portable input stream over an istream or over text in memory (which must outlive it).  It
+// takes from an istream only the characters it decodes (so a tag and the content after it can
+// be read by two streams in turn).  Any malformed input leaves the stream failed; every later
+// read then fails at once.
 class vPIStream {
  public:
   explicit vPIStream(std::istream& source);
@@ -120,13 +121,12 @@ class vPIStream {
   friend class vPersist;
   int next();  // the next raw byte, or -1 at the end
   int peek();
-  bool refill();
+  void advance();  // past the byte peek() gave
   bool skipWhiteSpace();
   bool readNumberText(std::string& text);
   bool decodeEscape(char& c);
 
-  std::istream* source_ = nullptr;
-  std::vector<char> chunk_;
+  std::streambuf* source_ = nullptr;
   const char* cur_ = nullptr;
   const char* end_ = nullptr;
   bool failed_ = false;
