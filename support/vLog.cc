@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "support/vPath.h"
 #include "support/vPattern.h"
 #include "support/vString.h"
 
@@ -36,8 +38,20 @@ void chooseSink(const char* vlog) {
     return;
   }
   fileSink = true;
+  // Named as a file object names a file: references expanded, separators normalised, a
+  // relative name taken from the current directory.
+  vString name(vlog);
+  vPath::expandEnvironment(name);
+  if (name.empty()) return;  // the current directory, which cannot be appended to
+  vPath::normaliseSeparators(name);
+  if (vPath::isRelative(name)) {
+    std::error_code error;
+    std::string cwd = std::filesystem::current_path(error).string();
+    if (error) return;
+    name = vPath::resolve(cwd, name);
+  }
   // "e": the descriptor is not inherited by the programs the converter starts.
-  logFile.reset(std::fopen(vlog, "ae"));
+  logFile.reset(std::fopen(name.c_str(), "ae"));
 }
 
 }  // namespace

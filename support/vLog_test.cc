@@ -156,6 +156,15 @@ TEST_F(vLogTest, FileSinkAppendsAcrossRuns) {
   EXPECT_EQ(readFile(file), "run 0\nrun 1\n");
 }
 
+TEST_F(vLogTest, FileNamedThroughEnvironmentReferences) {
+  setenv("VLOG_TEST_DIR", dir_.c_str(), 1);
+  for (const char* name : {"$VLOG_TEST_DIR/trace.log", "%VLOG_TEST_DIR%\\trace.log"}) {
+    vLogRestart(name);
+    vLog << name << std::endl;
+  }
+  EXPECT_EQ(readFile(dir_ / "trace.log"), "$VLOG_TEST_DIR/trace.log\n%VLOG_TEST_DIR%\\trace.log\n");
+}
+
 TEST_F(vLogTest, OtherCaseOfStdoutIsAFileName) {
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir_);
