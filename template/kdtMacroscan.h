@@ -33,6 +33,8 @@ struct kdtMacroscanToken {
   std::string_view name;
   int line = 1;
   int column = 1;
+  // Byte offset of the token's first character in the scanned text (its length for kEnd).
+  std::size_t offset = 0;
 };
 
 // The fatal faults of the scanner. They end the process (exit status 1) after a message on
@@ -74,6 +76,7 @@ class kdtMacroscan {
     lineStart_ = cur_;
   }
 
+  const char* begin_;
   const char* cur_;
   const char* end_;
   const char* mar_;

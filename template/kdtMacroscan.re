@@ -24,7 +24,8 @@ void kdtMacroscan_Fatal(int line, int column, kdtMacroscanFault fault) {
 }
 
 kdtMacroscan::kdtMacroscan(std::string_view text)
-    : cur_(text.data()),
+    : begin_(text.data()),
+      cur_(text.data()),
       end_(text.data() + text.size()),
       mar_(cur_),
       tok_(cur_),
@@ -36,6 +37,7 @@ kdtMacroscanToken kdtMacroscan::make(kdtMacroscanKind kind, std::string_view tex
   t.text = text;
   t.line = line_;
   t.column = static_cast<int>(tok_ - lineStart_) + 1;
+  t.offset = static_cast<std::size_t>(tok_ - begin_);
   return t;
 }
 
@@ -66,6 +68,7 @@ kdtMacroscanToken kdtMacroscan::next() {
     case State::kFilterString:
       return scanFilterString();
     case State::kError:
+      tok_ = end_;
       return make(kdtMacroscanKind::kEnd, {});
   }
   kdtMacroscan_Fatal(line(), column(), kdtMacroscanFault::kInternalError);

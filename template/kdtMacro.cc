@@ -1,0 +1,243 @@
+// kdtMacro: the expansion of one macro text. Argument lists nest without recursion (an explicit
+// stack of open calls), so no depth of nesting in a template can exhaust the C++ stack.
+#include "template/kdtMacro.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/vLog.h"
+#include "support/vPattern.h"
+#include "support/vSlist.h"
+#include "template/kdtMacroscan.h"
+
+namespace {
+
+// The scanner is one per process in this system's design; expansions must not overlap.
+bool scanInProgress = false;
+
+class ScanGuard {
+ public:
+  ScanGuard() {
+    if (scanInProgress) vAssertFailed("scanInProgress==FALSE", "kdtMacro", 137);
+    scanInProgress = true;
+  }
+  ~ScanGuard() { scanInProgress = false; }
+  ScanGuard(const ScanGuard&) = delete;
+  ScanGuard& operator=(const ScanGuard&) = delete;
+};
+
+std::string_view Trimmed(std::string_view s) {
+  constexpr std::string_view kBlank = " \t\n\r";
+  std::size_t first = s.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlank) - first + 1);
+}
+
+using Kind = kdtMacroscanKind;
+
+// An open call: its arguments so far and the one being collected.
+struct OpenCall {
+  bool silent;
+  std::string_view name;
+  std::vector<vString> arguments;
+  vString current;
+};
+
+class Expansion {
+ public:
+  Expansion(std::string_view input, kdtMacroCallback callback, void* userData, vString& output)
+      : input_(input), scanner_(input), callback_(callback), userData_(userData), output_(output) {}
+
+  // Runs to the end of the text; returns the first error's message, or empty.
+  vString run();
+
+ private:
+  // Calls the callback; its result is in result_.
+  void callBack(int kind, std::string_view name, const vSlist& arguments);
+  void callBack(int kind, std::string_view name) { callBack(kind, name, noArguments_); }
+  // Calls the open call on top of the stack and pops it; its result is in result_.
+  void finishCall();
+  // Reads the filter string after "[" and appends to `into` the first match in `subject`.
+  // Returns the token after the filter, which the caller handles next.
+  kdtMacroscanToken readFilter(const vString& subject, vString& into);
+  void report(const kdtMacroscanToken& token);
+
+  std::string_view input_;
+  kdtMacroscan scanner_;
+  kdtMacroCallback callback_;
+  void* userData_;
+  vString& output_;
+  std::vector<OpenCall> calls_;
+  const vSlist noArguments_;
+  vString name_;
+  vString result_;
+  vString discard_;
+  vString error_;
+};
+
+void Expansion::callBack(int kind, std::string_view name, const vSlist& arguments) {
+  result_.clear();
+  if (callback_ == nullptr) return;
+  name_ = vString(name);
+  callback_(kind, name_, arguments, result_, userData_);
+}
+
+void Expansion::finishCall() {
+  OpenCall& call = calls_.back();
+  call.arguments.emplace_back(Trimmed(call.current.view()));
+  vSlist list;
+  for (vString& argument : call.arguments)
+    list.append(std::make_shared<vString>(std::move(argument)));
+  int kind = call.silent ? kdtMacroSilentCall : kdtMacroCall;
+  std::string_view name = call.name;
+  calls_.pop_back();
+  callBack(kind, name, list);
+}
+
+kdtMacroscanToken Expansion::readFilter(const vString& subject, vString& into) {
+  std::string expression;
+  kdtMacroscanToken token = scanner_.next();
+  while (token.kind == Kind::kFilterText) {
+    expression.append(token.text);
+    token = scanner_.next();
+  }
+  if (token.kind == Kind::kEndOfFilter) {
+    token = scanner_.next();
+  } else {
+    report(token);
+  }
+  vMatch match = vPattern(expression).search(subject.view(), 0);
+  if (match.found()) into.append(subject.view().substr(match.start, match.length));
+  return token;
+}
+
+void Expansion::report(const kdtMacroscanToken& token) {
+  if (!error_.empty()) return;
+  error_ = vString("Invalid macro at line: " + std::to_string(token.line) +
+                   ", column: " + std::to_string(token.column));
+  vLogCategory("kdtMacro") << error_.view() << std::endl;
+}
+
+vString Expansion::run() {
+  kdtMacroscanToken t = scanner_.next();
+  while (t.kind != Kind::kEnd) {
+    if (calls_.empty()) {
+      switch (t.kind) {
+        case Kind::kText:
+        case Kind::kEscaped:
+        case Kind::kEndOfCall:
+        case Kind::kSeparator:
+        case Kind::kEndOfFilter:
+        case Kind::kFilterText:
+          output_.append(t.text);
+          break;
+        case Kind::kReference:
+          callBack(kdtMacroReference, t.name);
+          output_.append(result_.view());
+          break;
+        case Kind::kSilentReference:
+          callBack(kdtMacroSilentReference, t.name);
+          break;
+        case Kind::kCall:
+        case Kind::kSilentCall:
+          calls_.push_back(OpenCall{t.kind == Kind::kSilentCall, t.name, {}, {}});
+          break;
+        case Kind::kFilteredReference: {
+          callBack(kdtMacroReference, t.name);
+          vString subject = result_;
+          t = readFilter(subject, output_);
+          continue;
+        }
+        case Kind::kFilteredEndOfCall: {
+          // No call is open, so this is literal text; a quoted string after it is copied as
+          // written, not read as a filter.
+          std::size_t from = t.offset;
+          do t = scanner_.next();
+          while (t.kind == Kind::kFilterText);
+          output_.append(input_.substr(from, t.offset - from));
+          continue;
+        }
+        case Kind::kError:
+          report(t);
+          break;
+        case Kind::kEnd:
+          break;
+      }
+    } else {
+      switch (t.kind) {
+        case Kind::kText:
+        case Kind::kEscaped:
+          calls_.back().current.append(t.text);
+          break;
+        case Kind::kReference:
+          callBack(kdtMacroReference, t.name);
+          calls_.back().current.append(result_.view());
+          break;
+        case Kind::kSilentReference:
+          callBack(kdtMacroSilentReference, t.name);
+          break;
+        case Kind::kCall:
+        case Kind::kSilentCall:
+          calls_.push_back(OpenCall{t.kind == Kind::kSilentCall, t.name, {}, {}});
+          break;
+        case Kind::kFilteredReference: {
+          callBack(kdtMacroReference, t.name);
+          vString subject = result_;
+          t = readFilter(subject, calls_.back().current);
+          continue;
+        }
+        case Kind::kSeparator: {
+          OpenCall& call = calls_.back();
+          call.arguments.emplace_back(Trimmed(call.current.view()));
+          call.current.clear();
+          break;
+        }
+        case Kind::kEndOfCall:
+        case Kind::kFilteredEndOfCall: {
+          bool silent = calls_.back().silent;
+          finishCall();
+          vString& into = silent ? discard_ : calls_.empty() ? output_ : calls_.back().current;
+          if (t.kind == Kind::kEndOfCall) {
+            into.append(result_.view());
+          } else {
+            vString subject = result_;
+            t = readFilter(subject, into);
+            discard_.clear();
+            continue;
+          }
+          discard_.clear();
+          break;
+        }
+        case Kind::kEndOfFilter:
+        case Kind::kFilterText:
+        case Kind::kError:
+          report(t);
+          break;
+        case Kind::kEnd:
+          break;
+      }
+    }
+    t = scanner_.next();
+  }
+  return error_;
+}
+
+}  // namespace
+
+std::string_view kdtMacroArgument(const vSlist& arguments, std::size_t index) {
+  const vCollectable* member = arguments.at(index);
+  if (member == nullptr || member->classID() != vStringID) return {};
+  return static_cast<const vString*>(member)->view();
+}
+
+void kdtMacro::Expand(kdtMacroCallback callback, void* userData) {
+  ScanGuard guard;
+  const vString input = text_;  // shares the text; the scanner reads it while text_ is rebuilt
+  text_.clear();
+  Expansion expansion(input.view(), callback, userData, text_);
+  error_ = expansion.run();
+  failed_ = !error_.empty();
+}

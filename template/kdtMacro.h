@@ -1,0 +1,64 @@
+// kdtMacro: the macro expander. Every byte of HTML the converter writes comes from a macro text of
+// the template; the expander tokenises it (kdtMacroscan), hands each reference and call to a
+// callback supplied by the caller, and rebuilds the text with the results. The expander knows no
+// names of its own: the callback gives them their meaning.
+#ifndef DOCWEAVE_TEMPLATE_KDTMACRO_H_
+#define DOCWEAVE_TEMPLATE_KDTMACRO_H_
+
+#include <cstddef>
+#include <string_view>
+
+#include "support/vString.h"
+
+class vSlist;
+
+// How a name was written, as the callback receives it.
+enum kdtMacroKind : int {
+  kdtMacroCall = 1,             // $NAME(arguments);   the output replaces the call
+  kdtMacroReference = 2,        // $NAME;              the output replaces the reference
+  kdtMacroSilentReference = 3,  // @NAME;              the output is discarded
+  kdtMacroSilentCall = 4,       // @NAME(arguments);   the output is discarded
+};
+
+// The callback gives a name its meaning. It is called once per reference or completed call, in
+// text order (the arguments of a call are expanded before the call itself).
+// - `name`: the NAME as written, without "$"/"@" and the delimiter; compare it exactly.
+// - `arguments`: a vSlist of vString, trimmed of leading and trailing spaces, tabs, line feeds and
+//   carriage returns; empty for kinds 2 and 3. "$A();" passes one empty argument, "$A(,);" two.
+// - `output`: the result; the callback replaces its content (it arrives empty) and leaves it
+//   empty for a name it gives no meaning.
+// All three are valid only during the call. The callback must not start another expansion.
+using kdtMacroCallback = void (*)(int kind, const vString& name, const vSlist& arguments,
+                                  vString& output, void* userData);
+
+// Argument `index` of a call's argument list as text; empty when there is no such argument.
+std::string_view kdtMacroArgument(const vSlist& arguments, std::size_t index);
+
+// One expansion of one text object.
+class kdtMacro {
+ public:
+  // `text` is the text object: the macro text now, the expansion after Expand. It must outlive
+  // the expander.
+  explicit kdtMacro(vString& text) : text_(text) {}
+  kdtMacro(const kdtMacro&) = delete;
+  kdtMacro& operator=(const kdtMacro&) = delete;
+
+  // Replaces the text object by its expansion. A null callback makes every reference produce
+  // nothing. Only one expansion may run in the process at a time: starting one during another
+  // is the assertion failure "scanInProgress==FALSE". On bad input the first error is reported
+  // (ErrorText, and the trace log under "kdtMacro") and the text holds what was expanded up to
+  // the offending character; expansion never fails otherwise. Time is linear in the text length
+  // plus the callback's own work and the filters' matching.
+  void Expand(kdtMacroCallback callback, void* userData);
+
+  // "Invalid macro at line: N, column: M" for the first error of the last expansion, or empty.
+  const vString& ErrorText() const { return error_; }
+  bool HasError() const { return failed_; }
+
+ private:
+  vString& text_;
+  vString error_;
+  bool failed_ = false;
+};
+
+#endif  // DOCWEAVE_TEMPLATE_KDTMACRO_H_
