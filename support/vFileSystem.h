@@ -26,6 +26,9 @@ struct vFileStatus {
 class vFileSystem {
  public:
   static constexpr std::uint32_t kDirectoryBit = 0x4000;
+  // The file type bits of a mode and their value for an ordinary file.
+  static constexpr std::uint32_t kTypeMask = 0xF000;
+  static constexpr std::uint32_t kRegularType = 0x8000;
 
   // The status of `path` (following symbolic links), or nothing when it cannot be examined.
   static std::optional<vFileStatus> status(const std::string& path);
