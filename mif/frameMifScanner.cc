@@ -1,0 +1,925 @@
+// The MIF scanner engine. Its state is a current context, a 32-entry context stack and a few
+// registers (skip depth, the contexts resumed after a skipped statement or a raw-data block), so
+// that GetToken can stop anywhere - notably when the pass-through buffer is full - and resume.
+#include "mif/frameMifScanner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "support/vLog.h"
+
+namespace {
+
+constexpr int kContinue = -1;
+
+// One table, one bit per role a byte plays. NUL is the sentinel after the buffered bytes, so the
+// run loops need no bounds check; a NUL inside the input is told apart by its position.
+enum : std::uint16_t {
+  cNl = 1,
+  cLt = 2,
+  cGt = 4,
+  cHash = 8,
+  cBackquote = 16,
+  cQuote = 32,
+  cCr = 64,
+  cNul = 128,
+  cEq = 256,
+  cDigit = 512,
+  cWord = 1024,  // letters and "_": value words
+  cSpace = 2048,
+  cBackslash = 4096,
+};
+
+constexpr std::array<std::uint16_t, 256> MakeClasses() {
+  std::array<std::uint16_t, 256> t{};
+  t['\n'] = cNl | cSpace;
+  t['\r'] = cCr | cSpace;
+  t[' '] = t['\t'] = t['\v'] = t['\f'] = cSpace;
+  t['<'] = cLt;
+  t['>'] = cGt;
+  t['#'] = cHash;
+  t['`'] = cBackquote;
+  t['\''] = cQuote;
+  t[0] = cNul;
+  t['='] = cEq;
+  t['\\'] = cBackslash;
+  for (int c = '0'; c <= '9'; ++c) t[c] = cDigit;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = cWord;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = cWord;
+  t['_'] = cWord;
+  return t;
+}
+constexpr std::array<std::uint16_t, 256> kClass = MakeClasses();
+
+// Statement-name characters, numbered 1..63 for the keyword automaton.
+constexpr std::array<std::uint8_t, 256> MakeNameClasses() {
+  std::array<std::uint8_t, 256> t{};
+  int n = 1;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = n++;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = n++;
+  for (int c = '0'; c <= '9'; ++c) t[c] = n++;
+  t['_'] = n;
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> kName = MakeNameClasses();
+
+inline std::uint16_t Cls(const char* p) {
+  return kClass[static_cast<unsigned char>(*p)];
+}
+
+constexpr std::size_t kInitialBuffer = 64 * 1024;
+constexpr std::size_t kFacetRun = 4096;  // facet data tokens are read and dropped: no need to grow
+
+struct FreeDeleter {
+  void operator()(char* p) const { std::free(p); }
+};
+
+void Both(std::string_view first, std::string_view second) {
+  for (vLogStream* log : {&vLog, &vErrorLog}) {
+    *log << first << '\n' << second << std::endl;
+  }
+}
+
+}  // namespace
+
+struct frameMifScanner::Input {
+  frameMifInput src;
+  std::unique_ptr<char, FreeDeleter> buf;
+  std::size_t cap = 0;
+  std::size_t savedP = 0, savedLim = 0;
+  std::uint64_t base = 0;       // file offset of buf[0]
+  std::uint64_t lineStart = 0;  // file offset of the current line's first byte
+  std::uint32_t line = 1;
+  bool eof = false;
+};
+
+frameMifScanner::frameMifScanner(const frameMifRuleSet& rules) : rules_(rules) {
+  const int n = static_cast<int>(rules.contexts.size());
+  bool ok = n > 0 && n <= 255 && rules.top >= 0 && rules.top < n;
+  std::unordered_map<std::string_view, int> nameIndex;
+  std::vector<std::string_view> names;
+  for (int i = 0; ok && i < n; ++i) {
+    const frameMifContext& c = rules.contexts[i];
+    auto single = [&](int& slot) {
+      ok = ok && slot < 0;
+      slot = i;
+    };
+    switch (c.kind) {
+      case frameMifKind::kSkip:
+        single(skipContext_);
+        break;
+      case frameMifKind::kSkipString:
+        single(skipStringContext_);
+        break;
+      case frameMifKind::kRaw:
+        single(rawContext_);
+        break;
+      case frameMifKind::kRecovery:
+        single(recoveryContext_);
+        break;
+      case frameMifKind::kStringBody:
+        single(stringBodyContext_);
+        break;
+      case frameMifKind::kString:
+        single(stringContext_);
+        break;
+      case frameMifKind::kFacetData:
+        single(facetDataContext_);
+        break;
+      default:
+        break;
+    }
+    for (const frameMifKeyword& k : c.keywords) {
+      ok = ok && !k.name.empty() && k.body >= 0 && k.body < n && k.ret >= -1 && k.ret < n;
+      for (char ch : k.name) ok = ok && kName[static_cast<unsigned char>(ch)] != 0;
+      if (ok && nameIndex.emplace(k.name, static_cast<int>(names.size())).second) {
+        names.push_back(k.name);
+      }
+    }
+  }
+  ok = ok && skipContext_ >= 0 && skipStringContext_ >= 0 && rawContext_ >= 0 &&
+       recoveryContext_ >= 0 && stringBodyContext_ >= 0 && stringContext_ >= 0 &&
+       (rules.facetOther < 0 ||
+        (facetDataContext_ >= 0 && rules.facetReturn >= 0 && rules.facetReturn < n)) &&
+       names.size() < 0x7fff;
+  for (int a : rules.acceptAtEnd) ok = ok && a >= 0 && a < n;
+  if (!ok) Fatal("internal error");
+
+  names_ = names.size();
+  trie_.emplace_back();
+  terminal_.push_back(-1);
+  for (std::size_t id = 0; id < names.size(); ++id) {
+    std::size_t node = 0;
+    for (char ch : names[id]) {
+      std::uint8_t nc = kName[static_cast<unsigned char>(ch)];
+      if (trie_[node][nc] == 0) {
+        trie_[node][nc] = static_cast<std::uint16_t>(trie_.size());
+        trie_.emplace_back();
+        terminal_.push_back(-1);
+      }
+      node = trie_[node][nc];
+    }
+    terminal_[node] = static_cast<std::int16_t>(id);
+    longestName_ = std::max(longestName_, names[id].size());
+  }
+  if (trie_.size() > 0xffff) Fatal("internal error");
+  keywordOf_.assign(static_cast<std::size_t>(n) * names_, -1);
+  for (int i = 0; i < n; ++i) {
+    const auto& kws = rules.contexts[i].keywords;
+    for (std::size_t k = 0; k < kws.size(); ++k) {
+      std::int16_t& slot = keywordOf_[i * names_ + nameIndex[kws[k].name]];
+      if (slot < 0) slot = static_cast<std::int16_t>(k);  // the rule listed first wins
+    }
+  }
+  for (const frameMifValue& v : rules.values) values_.emplace(v.word, v.code);
+  ctx_ = previous_ = rules.top;
+}
+
+frameMifScanner::~frameMifScanner() = default;
+
+int frameMifScanner::BeginFile(const std::string& path) {
+  frameMifInput src;
+  bool opened = src.open(path);
+  PushInput(std::move(src));
+  in_->eof = !opened;
+  return opened ? 1 : 0;
+}
+
+void frameMifScanner::BeginText(std::string text) {
+  frameMifInput src;
+  src.openText(std::move(text));
+  PushInput(std::move(src));
+}
+
+void frameMifScanner::PushInput(frameMifInput src) {
+  if (static_cast<int>(files_.size()) + (in_ ? 1 : 0) >= kMaxFiles) {
+    Fatal("too many nested include files");
+  }
+  if (in_) {
+    in_->savedP = static_cast<std::size_t>(p_ - in_->buf.get());
+    in_->savedLim = static_cast<std::size_t>(lim_ - in_->buf.get());
+    files_.push_back(std::move(in_));
+  }
+  auto in = std::make_unique<Input>();
+  in->src = std::move(src);
+  in->cap = kInitialBuffer;
+  in->buf.reset(static_cast<char*>(std::malloc(in->cap + 1)));
+  if (!in->buf) Fatal("out of memory");
+  p_ = lim_ = in->buf.get();
+  *lim_ = 0;
+  in_ = std::move(in);
+  ended_ = false;
+  inComment_ = false;
+}
+
+void frameMifScanner::CloseFile() {
+  if (!in_) {
+    std::string what = "file stack underflow (too many calls of ";
+    what += rules_.prefix;
+    what += "_CloseFile)";
+    Fatal(what.c_str());
+  }
+  in_.reset();
+  p_ = lim_ = nullptr;
+  if (!files_.empty()) {
+    in_ = std::move(files_.back());
+    files_.pop_back();
+    p_ = in_->buf.get() + in_->savedP;
+    lim_ = in_->buf.get() + in_->savedLim;
+  }
+}
+
+void frameMifScanner::BeginScanner() {
+  depth_ = 0;
+  previous_ = ctx_;
+  ctx_ = rules_.top;
+  skipDepth_ = 0;
+  inComment_ = false;
+  valuePending_ = false;
+  passThru_.clear();
+}
+
+std::size_t frameMifScanner::GetWord(std::string& out) const {
+  out.assign(token_);
+  return token_.size();
+}
+
+int frameMifScanner::GetToken() {
+  token_ = {};
+  tokenCopied_ = false;
+  if (ended_ || !in_) {
+    ended_ = true;
+    return 0;
+  }
+  return rules_.filter ? Scan<true>() : Scan<false>();
+}
+
+// ---- buffer ----
+
+bool frameMifScanner::Refill() {
+  Input& in = *in_;
+  char* buf = in.buf.get();
+  const char* from = mark_ && mark_ < p_ ? mark_ : p_;
+  std::size_t drop = static_cast<std::size_t>(from - buf);
+  std::size_t kept = static_cast<std::size_t>(lim_ - from);
+  if (drop > 0) {
+    std::memmove(buf, from, kept);
+    in.base += drop;
+    p_ -= drop;
+    lim_ -= drop;
+    if (mark_) mark_ -= drop;
+  }
+  if (in.eof) return false;
+  if (in.cap - kept < in.cap / 8) {
+    std::size_t cap = in.cap * 2;
+    std::ptrdiff_t p = p_ - buf, lim = lim_ - buf, mark = mark_ ? mark_ - buf : -1;
+    char* grown = static_cast<char*>(std::realloc(buf, cap + 1));
+    if (!grown) Fatal("out of memory");
+    (void)in.buf.release();
+    in.buf.reset(grown);
+    in.cap = cap;
+    p_ = grown + p;
+    lim_ = grown + lim;
+    if (mark >= 0) mark_ = grown + mark;
+  }
+  std::size_t n = in.src.read(lim_, in.cap - kept);
+  if (n == 0) in.eof = true;
+  lim_ += n;
+  *lim_ = 0;
+  return n > 0;
+}
+
+std::size_t frameMifScanner::Ensure(std::size_t n) {
+  while (static_cast<std::size_t>(lim_ - p_) < n && Refill()) {
+  }
+  return static_cast<std::size_t>(lim_ - p_);
+}
+
+void frameMifScanner::NewLine(const char* afterNewline) {
+  ++in_->line;
+  in_->lineStart = in_->base + static_cast<std::uint64_t>(afterNewline - in_->buf.get());
+}
+
+void frameMifScanner::StartToken(const char* at) {
+  tokenLine_ = in_->line;
+  std::uint64_t offset = in_->base + static_cast<std::uint64_t>(at - in_->buf.get());
+  std::uint64_t column = offset - in_->lineStart + 1;
+  tokenColumn_ = column > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(column);
+}
+
+int frameMifScanner::Token(int code, const char* begin, const char* end) {
+  token_ = std::string_view(begin, static_cast<std::size_t>(end - begin));
+  return code;
+}
+
+// ---- contexts ----
+
+bool frameMifScanner::Push(int context) {
+  if (depth_ >= kStackSize) return false;
+  stack_[depth_++] = static_cast<std::uint8_t>(context);
+  return true;
+}
+
+bool frameMifScanner::Pop(int* context) {
+  if (depth_ == 0) return false;
+  *context = stack_[--depth_];
+  return true;
+}
+
+void frameMifScanner::Underflow() {
+  Both("******** STACK UNDERFLOW ********",
+       "Unbalanced <>s found at line " + std::to_string(tokenLine_));
+  previous_ = ctx_;
+  ctx_ = recoveryContext_;
+}
+
+void frameMifScanner::EnterSkip(int returnTo) {
+  skipReturn_ = returnTo;
+  skipDepth_ = 1;
+  previous_ = ctx_;
+  ctx_ = skipContext_;
+}
+
+bool frameMifScanner::Accepting() const {
+  for (int a : rules_.acceptAtEnd) {
+    if (a == ctx_) return true;
+  }
+  return false;
+}
+
+void frameMifScanner::Fatal(const char* what) const {
+  std::fprintf(stderr, "%4d,%3d", static_cast<int>(tokenLine_), static_cast<int>(tokenColumn_));
+  std::fprintf(stderr, ": %s: %s\n", rules_.prefix, what);
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+// ---- scanning ----
+
+template <bool Filter>
+void frameMifScanner::Append(const char* from, const char* to) {
+  if constexpr (Filter) passThru_.append(from, static_cast<std::size_t>(to - from));
+}
+
+template <bool Filter>
+int frameMifScanner::Scan() {
+  for (;;) {
+    if (p_ == lim_) {
+      mark_ = nullptr;
+      if (!Refill()) {
+        int r = EndOfInput<Filter>();
+        if (r != kContinue) return r;
+        continue;
+      }
+    }
+    int r;
+    if (inComment_) {
+      r = Comment<Filter>();
+    } else {
+      const frameMifContext& c = rules_.contexts[ctx_];
+      switch (c.kind) {
+        case frameMifKind::kStringBody:
+          r = StringBody<Filter>();
+          break;
+        case frameMifKind::kSkip:
+          r = Skip<Filter>();
+          break;
+        case frameMifKind::kSkipString:
+          r = SkipString<Filter>();
+          break;
+        case frameMifKind::kRaw:
+          r = Raw<Filter>();
+          break;
+        case frameMifKind::kFacetData:
+          r = FacetData();
+          break;
+        default:
+          r = ListOrArgument<Filter>(c);
+          break;
+      }
+    }
+    if (r != kContinue) return r;
+  }
+}
+
+template <bool Filter>
+int frameMifScanner::ListOrArgument(const frameMifContext& c) {
+  std::uint16_t stop = cNl | cLt | cGt | cHash | cNul | cEq;
+  switch (c.kind) {
+    case frameMifKind::kInteger:
+    case frameMifKind::kFixed:
+      stop |= cDigit;
+      break;
+    case frameMifKind::kString:
+      stop |= cBackquote;
+      break;
+    case frameMifKind::kValue:
+      stop |= cWord;
+      break;
+    default:
+      break;
+  }
+  char* run = p_;
+  for (;;) {
+    while (!(Cls(p_) & stop)) ++p_;
+    if (p_ == lim_) {
+      Append<Filter>(run, p_);
+      if constexpr (Filter) {
+        if (p_ != run && passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+      }
+      return kContinue;
+    }
+    std::uint16_t k = Cls(p_);
+    if (k & cNl) {
+      ++p_;
+      NewLine(p_);
+      continue;
+    }
+    if ((k & cEq) &&
+        in_->base + static_cast<std::uint64_t>(p_ - in_->buf.get()) == in_->lineStart) {
+      Append<Filter>(run, p_);
+      if (c.facets && rules_.facetOther >= 0) return FacetLine();
+      rawReturn_ = ctx_;
+      previous_ = ctx_;
+      ctx_ = rawContext_;
+      return kContinue;
+    }
+    if (k & (cNul | cEq)) {  // a NUL inside the input, or "=" within a line
+      ++p_;
+      continue;
+    }
+    Append<Filter>(run, p_);
+    if constexpr (Filter) {
+      if (p_ != run && passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+    }
+    if (k & cLt) return Statement<Filter>(c);
+    if (k & cGt) {
+      return Close<Filter>(c.kind == frameMifKind::kList || c.kind == frameMifKind::kRecovery);
+    }
+    if (k & cHash) {
+      inComment_ = true;
+      return kContinue;
+    }
+    if (k & cBackquote) {
+      Append<Filter>(p_, p_ + 1);
+      ++p_;
+      previous_ = ctx_;
+      ctx_ = stringBodyContext_;
+      return kContinue;
+    }
+    if (k & cWord) return Value<Filter>();
+    // Digits: the integer or the fixed-point lexeme.
+    mark_ = p_;
+    StartToken(p_);
+    char* s = p_;
+    auto extend = [&](std::uint16_t bits) {
+      for (;;) {
+        while (Cls(s) & bits) ++s;
+        if (s < lim_) return;
+        std::size_t off = static_cast<std::size_t>(s - p_);
+        if (!Refill()) {
+          s = lim_;
+          return;
+        }
+        s = p_ + off;
+      }
+    };
+    extend(cDigit);
+    int code = rules_.integerCode;
+    if (c.kind == frameMifKind::kFixed) {
+      code = rules_.fixedCode;
+      std::size_t off = static_cast<std::size_t>(s - p_);
+      if (Ensure(off + 2) >= off + 2 && p_[off] == '.' && (Cls(p_ + off + 1) & cDigit)) {
+        s = p_ + off + 1;
+        extend(cDigit);
+      } else {
+        s = p_ + off;
+      }
+    }
+    mark_ = nullptr;
+    char* begin = p_;
+    p_ = s;
+    return Token(code, begin, s);
+  }
+}
+
+template <bool Filter>
+int frameMifScanner::Statement(const frameMifContext& c) {
+  mark_ = p_;
+  Ensure(longestName_ + 2);
+  mark_ = nullptr;
+  const char* s = p_ + 1;
+  std::size_t node = 0;
+  while (s < lim_) {
+    std::uint8_t nc = kName[static_cast<unsigned char>(*s)];
+    if (nc == 0 || trie_[node][nc] == 0) break;
+    node = trie_[node][nc];
+    ++s;
+  }
+  int kw = -1;
+  const char* end = s;
+  if (terminal_[node] >= 0 && (s == lim_ || kName[static_cast<unsigned char>(*s)] == 0)) {
+    kw = keywordOf_[static_cast<std::size_t>(ctx_) * names_ + terminal_[node]];
+    if (kw >= 0 && !(c.keywords[kw].flags & kMifNoSpace)) {
+      if (s < lim_ && (Cls(s) & cSpace)) {
+        end = s + 1;
+      } else {
+        kw = -1;
+      }
+    }
+  }
+  StartToken(p_);
+  if (kw >= 0) {
+    const frameMifKeyword& k = c.keywords[kw];
+    int ret = k.ret >= 0 ? k.ret : ctx_;
+    bool pushed = (k.flags & kMifSkipStatement) || Push(ret);
+    if (pushed) {
+      if (end[-1] == '\n') NewLine(end);
+      if (!(k.flags & kMifNoCopy)) Append<Filter>(p_, end);
+      char* begin = p_;
+      p_ = const_cast<char*>(end);
+      previous_ = ctx_;
+      if (k.flags & kMifSkipStatement) {
+        EnterSkip(ret);
+      } else {
+        ctx_ = k.body;
+      }
+      valuePending_ = false;
+      tokenCopied_ = rules_.filter && !(k.flags & kMifNoCopy);
+      return Token(k.code, begin, end);
+    }
+    Both("******** CONTEXT STACK FULL ********",
+         "Statement nested deeper than 32 skipped at line " + std::to_string(tokenLine_));
+  }
+  // Not a statement this context knows: skip it whole.
+  Append<Filter>(p_, p_ + 1);
+  ++p_;
+  EnterSkip(ctx_);
+  if constexpr (Filter) {
+    if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+  }
+  return kContinue;
+}
+
+template <bool Filter>
+int frameMifScanner::Close(bool list) {
+  StartToken(p_);
+  char* begin = p_;
+  Append<Filter>(p_, p_ + 1);
+  ++p_;
+  int to;
+  if (Pop(&to)) {
+    previous_ = ctx_;
+    ctx_ = to;
+  } else {
+    Underflow();
+  }
+  valuePending_ = false;
+  if (list) {
+    tokenCopied_ = rules_.filter;
+    return Token(rules_.endCode, begin, p_);
+  }
+  if constexpr (Filter) {
+    if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+  }
+  return kContinue;
+}
+
+template <bool Filter>
+int frameMifScanner::Value() {
+  if (Filter && rules_.valueFollowsCode >= 0 && !valuePending_) {
+    valuePending_ = true;
+    StartToken(p_);
+    return Token(rules_.valueFollowsCode, p_, p_);
+  }
+  valuePending_ = false;
+  mark_ = p_;
+  StartToken(p_);
+  char* s = p_ + 1;
+  for (;;) {
+    while (Cls(s) & cWord) ++s;
+    if (s < lim_) break;
+    std::size_t off = static_cast<std::size_t>(s - p_);
+    if (!Refill()) {
+      s = lim_;
+      break;
+    }
+    s = p_ + off;
+  }
+  mark_ = nullptr;
+  char* begin = p_;
+  p_ = s;
+  auto it = values_.find(std::string_view(begin, static_cast<std::size_t>(s - begin)));
+  if (it != values_.end()) return Token(it->second, begin, s);
+  for (vLogStream* log : {&vLog, &vErrorLog}) {
+    *log << "************ Found an unknown MIF keyword" << std::endl;
+  }
+  // The word is consumed and the value context stays in force up to its ">".
+  return Filter ? Token(0, begin, s) : Token(0, s, s);
+}
+
+template <bool Filter>
+int frameMifScanner::StringBody() {
+  mark_ = p_;
+  char* s = p_;
+  for (;;) {
+    while (!(Cls(s) & (cQuote | cNl | cCr | cNul))) ++s;
+    if (s == lim_) {
+      std::size_t off = static_cast<std::size_t>(s - mark_);
+      if (!Refill()) {  // the input ends inside the string
+        Append<Filter>(mark_, lim_);
+        p_ = lim_;
+        mark_ = nullptr;
+        return kContinue;
+      }
+      s = mark_ + off;
+      continue;
+    }
+    if (*s == '\0') {
+      ++s;
+      continue;
+    }
+    if (*s == '\'') {
+      char* begin = mark_;
+      mark_ = nullptr;
+      StartToken(begin);
+      p_ = s + 1;
+      previous_ = ctx_;
+      ctx_ = stringContext_;
+      return Token(rules_.stringCode, begin, p_);
+    }
+    // A string cannot span lines: the text of this line is skipped.
+    ++s;
+    if (s[-1] == '\n') NewLine(s);
+    Append<Filter>(mark_, s);
+    p_ = s;
+    mark_ = s;
+    if constexpr (Filter) {
+      if (passThru_.size() >= kPassThruChunk) {
+        mark_ = nullptr;
+        return kMifBufferFull;
+      }
+    }
+  }
+}
+
+template <bool Filter>
+int frameMifScanner::Skip() {
+  char* run = p_;
+  constexpr std::uint16_t stop = cNl | cLt | cGt | cHash | cBackquote | cNul | cEq;
+  for (;;) {
+    while (!(Cls(p_) & stop)) ++p_;
+    if (p_ == lim_) {
+      Append<Filter>(run, p_);
+      if constexpr (Filter) {
+        if (p_ != run && passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+      }
+      return kContinue;
+    }
+    switch (*p_) {
+      case '\n':
+        ++p_;
+        NewLine(p_);
+        break;
+      case '<':
+        ++p_;
+        ++skipDepth_;
+        break;
+      case '>':
+        ++p_;
+        if (--skipDepth_ == 0) {
+          previous_ = ctx_;
+          ctx_ = skipReturn_;
+          Append<Filter>(run, p_);
+          if constexpr (Filter) {
+            if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+          }
+          return kContinue;
+        }
+        break;
+      case '`':
+        ++p_;
+        previous_ = ctx_;
+        ctx_ = skipStringContext_;
+        Append<Filter>(run, p_);
+        return kContinue;
+      case '#':
+        Append<Filter>(run, p_);
+        inComment_ = true;
+        return kContinue;
+      case '=':
+        if (in_->base + static_cast<std::uint64_t>(p_ - in_->buf.get()) == in_->lineStart) {
+          Append<Filter>(run, p_);
+          rawReturn_ = ctx_;
+          previous_ = ctx_;
+          ctx_ = rawContext_;
+          return kContinue;
+        }
+        ++p_;
+        break;
+      default:  // NUL inside the input
+        ++p_;
+        break;
+    }
+    if constexpr (Filter) {
+      if (p_ - run >= 64) {  // hand the text over in pieces close to 1024
+        Append<Filter>(run, p_);
+        run = p_;
+        if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+      }
+    }
+  }
+}
+
+template <bool Filter>
+int frameMifScanner::SkipString() {
+  char* run = p_;
+  for (;;) {
+    while (!(Cls(p_) & (cQuote | cNl | cNul))) ++p_;
+    if (p_ == lim_) {
+      Append<Filter>(run, p_);
+      if constexpr (Filter) {
+        if (p_ != run && passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+      }
+      return kContinue;
+    }
+    char c = *p_++;
+    if (c == '\n') NewLine(p_);
+    if (c == '\'') {
+      previous_ = ctx_;
+      ctx_ = skipContext_;
+      Append<Filter>(run, p_);
+      if constexpr (Filter) {
+        if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+      }
+      return kContinue;
+    }
+  }
+}
+
+template <bool Filter>
+int frameMifScanner::Raw() {
+  for (;;) {
+    bool lineStart = in_->base + static_cast<std::uint64_t>(p_ - in_->buf.get()) == in_->lineStart;
+    if (lineStart) {
+      mark_ = p_;
+      Ensure(9);
+      mark_ = nullptr;
+      if (lim_ - p_ >= 9 && std::memcmp(p_, "=EndInset", 9) == 0) {
+        Append<Filter>(p_, p_ + 9);
+        p_ += 9;
+        previous_ = ctx_;
+        ctx_ = rawReturn_;
+        return kContinue;
+      }
+    }
+    char* nl = static_cast<char*>(std::memchr(p_, '\n', static_cast<std::size_t>(lim_ - p_)));
+    char* end = nl ? nl + 1 : lim_;
+    Append<Filter>(p_, end);
+    p_ = end;
+    if (nl) NewLine(p_);
+    if constexpr (Filter) {
+      if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+    }
+    if (p_ == lim_) return kContinue;
+  }
+}
+
+template <bool Filter>
+int frameMifScanner::Comment() {
+  char* run = p_;
+  while (!(Cls(p_) & (cNl | cCr | cNul))) ++p_;
+  if (p_ == lim_) {
+    Append<Filter>(run, p_);
+    return kContinue;
+  }
+  if (*p_ == '\0') {
+    ++p_;
+    Append<Filter>(run, p_);
+    return kContinue;
+  }
+  if (*p_ == '\r') {
+    ++p_;
+    Append<Filter>(run, p_);
+    run = p_;
+    Ensure(1);
+    if (p_ < lim_ && *p_ == '\n') ++p_;
+  } else {
+    ++p_;
+  }
+  Append<Filter>(run, p_);
+  NewLine(p_);  // "#" to the end of the line counts one line
+  inComment_ = false;
+  if constexpr (Filter) {
+    if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+  }
+  return kContinue;
+}
+
+int frameMifScanner::FacetLine() {
+  // At "=" at the start of a line in an imported object: a facet name or its end.
+  mark_ = p_;
+  Ensure(longestName_ + 16);
+  char* s = p_ + 1;
+  auto extendName = [&]() {
+    for (;;) {
+      while (kName[static_cast<unsigned char>(*s)] != 0) ++s;
+      if (s < lim_) return;
+      std::size_t off = static_cast<std::size_t>(s - p_);
+      if (!Refill()) {
+        s = lim_;
+        return;
+      }
+      s = p_ + off;
+    }
+  };
+  extendName();
+  mark_ = nullptr;
+  std::string_view name(p_, static_cast<std::size_t>(s - p_));
+  bool space = s < lim_ && (Cls(s) & cSpace);
+  bool inData = rules_.contexts[ctx_].kind == frameMifKind::kFacetData;
+  int code = rules_.facetOther;
+  char* end = s;
+  if (space && name == "=EndInset" && inData) {
+    code = rules_.facetEnd;
+  } else if (space && name == "=FrameImage") {
+    code = rules_.facetFrameImage;
+  } else if (space && name == "=GIF") {
+    code = rules_.facetGif;
+  }
+  if (code != rules_.facetOther) {
+    end = s + 1;
+  }
+  StartToken(p_);
+  char* begin = p_;
+  p_ = end;
+  if (end[-1] == '\n') NewLine(end);
+  previous_ = ctx_;
+  if (code == rules_.facetEnd) {
+    ctx_ = rules_.facetReturn;
+  } else {
+    ctx_ = facetDataContext_;
+  }
+  return Token(code, begin, end);
+}
+
+int frameMifScanner::FacetData() {
+  for (;;) {
+    if (p_ == lim_) return kContinue;
+    bool lineStart = in_->base + static_cast<std::uint64_t>(p_ - in_->buf.get()) == in_->lineStart;
+    if (lineStart && *p_ == '=') return FacetLine();
+    if (lineStart && *p_ == '&') {
+      ++p_;
+      continue;
+    }
+    if (*p_ == '\n') {
+      ++p_;
+      NewLine(p_);
+      continue;
+    }
+    if (*p_ == '\r') {
+      ++p_;
+      continue;
+    }
+    if (*p_ == '\\') {
+      mark_ = p_;
+      Ensure(2);
+      mark_ = nullptr;
+      StartToken(p_);
+      char* begin = p_;
+      if (lim_ - p_ >= 2 && (p_[1] == 'x' || p_[1] == '\\')) {
+        p_ += 2;
+        return Token(p_[-1] == 'x' ? rules_.facetHex : rules_.facetBackslashes, begin, p_);
+      }
+      ++p_;
+      return Token(rules_.facetData, begin, p_);
+    }
+    StartToken(p_);
+    char* begin = p_;
+    char* stopAt = lim_ - p_ > static_cast<std::ptrdiff_t>(kFacetRun) ? p_ + kFacetRun : lim_;
+    while (p_ < stopAt && *p_ != '\n' && *p_ != '\r' && *p_ != '\\') ++p_;
+    return Token(rules_.facetData, begin, p_);
+  }
+}
+
+template <bool Filter>
+int frameMifScanner::EndOfInput() {
+  inComment_ = false;  // the end of input ends a comment
+  if (!files_.empty()) {
+    CloseFile();
+    return kContinue;
+  }
+  StartToken(p_);
+  CloseFile();
+  if (!Accepting()) {
+    Both("Error: File ended while in a non-standard end state.",
+         "       End state was " + std::to_string(ctx_));
+  }
+  ended_ = true;
+  token_ = {};
+  return 0;
+}
+
+template int frameMifScanner::Scan<true>();
+template int frameMifScanner::Scan<false>();

@@ -1,0 +1,148 @@
+// The engine shared by the four MIF scanners: a context-sensitive, table-driven tokenizer that
+// reads one statement rule set (frameMifRules.h). It touches each input byte once on its way
+// (statement names are walked through a keyword automaton, runs of uninteresting bytes through
+// one character-class table), skips statements its reader does not know, and in the filter
+// scanners hands every byte it does not return as an argument to the pass-through buffer.
+#ifndef DOCWEAVE_MIF_FRAMEMIFSCANNER_H_
+#define DOCWEAVE_MIF_FRAMEMIFSCANNER_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "mif/frameMifInput.h"
+#include "mif/frameMifRules.h"
+
+class frameMifScanner {
+ public:
+  static constexpr int kStackSize = 32;  // context stack entries
+  static constexpr int kMaxFiles = 16;   // file stack entries
+  static constexpr std::size_t kPassThruChunk = 1024;
+
+  // Builds the keyword automaton of `rules`; an inconsistent rule set is the fatal internal error.
+  explicit frameMifScanner(const frameMifRuleSet& rules);
+  ~frameMifScanner();
+  frameMifScanner(const frameMifScanner&) = delete;
+  frameMifScanner& operator=(const frameMifScanner&) = delete;
+
+  // Pushes the current input and opens `path` (line counter 1). Returns 0 when the file cannot be
+  // opened; the scanner then reads it as empty, so the end of input still closes it.
+  int BeginFile(const std::string& path);
+  // The same over bytes held in memory (tests and fuzzing).
+  void BeginText(std::string text);
+  // Closes the current input and restores the one pushed by BeginFile.
+  void CloseFile();
+  // Empties the context stack and makes the top context current.
+  void BeginScanner();
+  void CloseScanner() {}
+  // The next token code; 0 at the end of input (and from then on).
+  int GetToken();
+  // Copies the last token's text into `out`; returns its length.
+  std::size_t GetWord(std::string& out) const;
+  // The last token's text, valid until the next GetToken.
+  std::string_view TokenText() const { return token_; }
+  // Position of the last token's first character; columns count from 1.
+  std::uint32_t TokenLine() const { return tokenLine_; }
+  std::uint32_t TokenColumn() const { return tokenColumn_; }
+
+  // Filter scanners: whether the last token's text is already in the pass-through buffer (a
+  // copied keyword, a ">"). A reader that writes the buffer at every token, then the text of each
+  // token not copied, reproduces the input.
+  bool TokenCopied() const { return tokenCopied_; }
+  // Filter scanners: the text copied so far; the reader writes it out and empties it.
+  std::string& PassThru() { return passThru_; }
+  // True once the outermost input has ended (GetToken returns 0 for good).
+  bool AtEnd() const { return ended_; }
+  // Open inputs on the file stack.
+  int FileDepth() const { return static_cast<int>(files_.size()); }
+  // The current context (its index in the rule set) and the context stack depth.
+  int Context() const { return ctx_; }
+  int StackDepth() const { return depth_; }
+  const frameMifRuleSet& Rules() const { return rules_; }
+
+ private:
+  struct Input;
+  template <bool Filter>
+  int Scan();
+  template <bool Filter>
+  int ListOrArgument(const frameMifContext& c);
+  template <bool Filter>
+  int Statement(const frameMifContext& c);
+  template <bool Filter>
+  int Close(bool list);
+  template <bool Filter>
+  int StringBody();
+  template <bool Filter>
+  int Skip();
+  template <bool Filter>
+  int SkipString();
+  template <bool Filter>
+  int Raw();
+  template <bool Filter>
+  int Comment();
+  template <bool Filter>
+  int Value();
+  int FacetLine();
+  int FacetData();
+  template <bool Filter>
+  int EndOfInput();
+
+  // Makes at least `n` bytes available from the read position unless the input ends first.
+  // Returns the number available.
+  std::size_t Ensure(std::size_t n);
+  // Reads the next block; bytes from the read position (or from mark_, when set and earlier) on
+  // are kept, the buffer doubling when less than an eighth of it would be free. False at the end.
+  bool Refill();
+  void PushInput(frameMifInput src);
+  template <bool Filter>
+  void Append(const char* from, const char* to);
+  void NewLine(const char* afterNewline);
+  void StartToken(const char* at);
+  int Token(int code, const char* begin, const char* end);
+  bool Push(int context);
+  bool Pop(int* context);
+  void Underflow();
+  void EnterSkip(int returnTo);
+  [[noreturn]] void Fatal(const char* what) const;
+  bool Accepting() const;
+
+  const frameMifRuleSet& rules_;
+  // Keyword automaton over statement names: node x name character class -> node (0: none).
+  std::vector<std::array<std::uint16_t, 64>> trie_;
+  std::vector<std::int16_t> terminal_;   // node -> name index, -1
+  std::vector<std::int16_t> keywordOf_;  // context * names + name -> keyword index, -1
+  std::size_t names_ = 0;
+  std::size_t longestName_ = 0;
+  std::unordered_map<std::string_view, int> values_;
+  int skipContext_ = -1, skipStringContext_ = -1, rawContext_ = -1, recoveryContext_ = -1;
+  int stringBodyContext_ = -1, stringContext_ = -1, facetDataContext_ = -1;
+
+  // Current input (saved on the file stack by BeginFile).
+  std::unique_ptr<Input> in_;
+  std::vector<std::unique_ptr<Input>> files_;
+  char* p_ = nullptr;     // read position
+  char* lim_ = nullptr;   // end of the bytes read; *lim_ is a NUL sentinel
+  char* mark_ = nullptr;  // start of a lexeme in progress, kept across refills
+
+  int ctx_ = 0, previous_ = 0;
+  std::array<std::uint8_t, kStackSize> stack_{};
+  int depth_ = 0;
+  std::uint64_t skipDepth_ = 0;
+  int skipReturn_ = 0;  // context resumed when a skipped statement ends
+  int rawReturn_ = 0;   // context resumed after a raw-data block
+  bool inComment_ = false;
+  bool valuePending_ = false;  // filter scanners: code "value follows" given, the word is next
+  bool ended_ = true;
+  std::string passThru_;
+
+  std::string_view token_;
+  bool tokenCopied_ = false;
+  std::uint32_t tokenLine_ = 0, tokenColumn_ = 0;
+};
+
+#endif  // DOCWEAVE_MIF_FRAMEMIFSCANNER_H_

@@ -1,0 +1,75 @@
+// miftrace: what the MIF reader makes of a file, for template authors and developers.
+//   miftrace FILE.mif                         every call the parser makes on its pass
+//   miftrace --tokens [--scanner S] FILE      the tokens of scanner S (mif, cond, pass, prep)
+//   miftrace --echo --scanner S FILE          what a filter that changes nothing writes
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "mif/frameMifCondscan.h"
+#include "mif/frameMifPassscan.h"
+#include "mif/frameMifPrepscan.h"
+#include "mif/frameMifTokenDump.h"
+#include "mif/frameMifscan.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: miftrace FILE.mif\n"
+               "       miftrace --tokens [--scanner mif|cond|pass|prep] FILE\n"
+               "       miftrace --echo --scanner cond|pass|prep FILE\n";
+  return 2;
+}
+
+frameMifScanner* Scanner(const std::string& name) {
+  if (name == "mif") return &frameMifscan();
+  if (name == "cond") return &frameMifCondscan();
+  if (name == "pass") return &frameMifPassscan();
+  if (name == "prep") return &frameMifPrepscan();
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  bool tokens = false, echo = false;
+  std::string scannerName = "mif", file;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--tokens") {
+      tokens = true;
+    } else if (arg == "--echo") {
+      echo = true;
+    } else if (arg == "--scanner" && i + 1 < argc) {
+      scannerName = argv[++i];
+    } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+      return Usage();
+    } else if (file.empty()) {
+      file = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (file.empty() || (tokens && echo)) return Usage();
+  frameMifScanner* scanner = Scanner(scannerName);
+  if (!scanner || (echo && !scanner->Rules().filter)) return Usage();
+  if (tokens || echo) {
+    if (!scanner->BeginFile(file)) {
+      std::cerr << "miftrace: cannot open " << file << "\n";
+      scanner->CloseFile();
+      return 1;
+    }
+    scanner->BeginScanner();
+    if (tokens) {
+      frameMifDumpTokens(*scanner, std::cout);
+    } else {
+      frameMifEcho(*scanner, std::cout);
+    }
+    scanner->CloseScanner();
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+  }
+  return Usage();
+}
