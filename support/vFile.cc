@@ -282,7 +282,8 @@ unsigned vFile::hash() const {
 }
 
 bool vFile::isEqual(const vCollectable& other) const {
-  return dynamic_cast<const vFile*>(&other) != nullptr && compareTo(other) == 0;
+  // By path even in subclasses that order by something else, to agree with hash().
+  return dynamic_cast<const vFile*>(&other) != nullptr && vFile::compareTo(other) == 0;
 }
 
 void vFile::saveContents(vPOStream& out) const {
