@@ -1,6 +1,7 @@
 // vHash: dictionary operations and persistence as associations.
 #include "support/vHash.h"
 
+#include "support/vDeepEqual.h"
 #include "support/vPersist.h"
 #include "support/vPortableStream.h"
 
@@ -92,14 +93,16 @@ std::unique_ptr<vCollectable> vHash::copy() const {
 bool vHash::isEqual(const vCollectable& other) const {
   auto* h = dynamic_cast<const vHash*>(&other);
   if (!h || h->classID() != classID() || h->size() != size()) return false;
-  for (const auto& [key, entry] : map_) {
-    vAssociation* match = h->findEntry(*key);
-    if (!match) return false;
-    const vCollectable* a = entry->value();
-    const vCollectable* b = match->value();
-    if ((a == nullptr) != (b == nullptr) || (a && !a->isEqual(*b))) return false;
-  }
-  return true;
+  return vDeepEqual::decide(this, &other, [&] {
+    for (const auto& [key, entry] : map_) {
+      vAssociation* match = h->findEntry(*key);
+      if (!match) return false;
+      const vCollectable* a = entry->value();
+      const vCollectable* b = match->value();
+      if ((a == nullptr) != (b == nullptr) || (a && !a->isEqual(*b))) return false;
+    }
+    return true;
+  });
 }
 
 void vHash::saveContents(vPOStream& out) const {

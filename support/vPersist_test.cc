@@ -12,6 +12,7 @@
 #include "support/vInt.h"
 #include "support/vPersistError.h"
 #include "support/vPortableStream.h"
+#include "support/vSet.h"
 #include "support/vSlist.h"
 #include "support/vString.h"
 
@@ -269,6 +270,36 @@ TEST(vPersist, OptionsRecordListing) {
       "\\[19\n\\]\\]\\]\\]";
   std::string bytes = saved(&options);
   EXPECT_EQ(bytes, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Each level holds the level below twice: a graph of linear size with exponentially many
+// paths.  Two such graphs, equal but sharing nothing, go into one set while restoring.
+TEST(vPersist, SharedSubgraphsCompareInLinearTime) {
+  auto ladder = [] {
+    vCollectablePtr level = std::make_shared<vInt>(1);
+    for (int i = 0; i < 64; ++i) {
+      auto list = std::make_shared<vSlist>();
+      list->append(level);
+      list->append(level);
+      level = list;
+    }
+    return level;
+  };
+  vSlist outer;
+  auto a = ladder(), b = ladder();
+  outer.append(a);
+  outer.append(b);
+  EXPECT_TRUE(a->isEqual(*b));
+  std::string bytes = saved(&outer);
+  bytes.replace(0, 4, ":514");  // the same members, restored as a set
+  vPIStream in(bytes);
+  auto set = vPersist::restore(in);
+  ASSERT_TRUE(set);
+  EXPECT_EQ(static_cast<vSet&>(*set).size(), 1u);
 }
 
 }  // namespace

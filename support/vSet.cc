@@ -1,6 +1,7 @@
 // vSet: set operations and persistence.
 #include "support/vSet.h"
 
+#include "support/vDeepEqual.h"
 #include "support/vPersist.h"
 #include "support/vPortableStream.h"
 
@@ -46,9 +47,11 @@ std::unique_ptr<vCollectable> vSet::copy() const {
 bool vSet::isEqual(const vCollectable& other) const {
   auto* s = dynamic_cast<const vSet*>(&other);
   if (!s || s->classID() != classID() || s->size() != size()) return false;
-  for (const auto& m : members_)
-    if (!s->contains(*m)) return false;
-  return true;
+  return vDeepEqual::decide(this, &other, [&] {
+    for (const auto& m : members_)
+      if (!s->contains(*m)) return false;
+    return true;
+  });
 }
 
 void vSet::saveContents(vPOStream& out) const {

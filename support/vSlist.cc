@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "support/vDeepEqual.h"
 #include "support/vPersist.h"
 #include "support/vPortableStream.h"
 #include "support/vString.h"
@@ -87,9 +88,11 @@ std::unique_ptr<vCollectable> vSlist::copy() const {
 bool vSlist::isEqual(const vCollectable& other) const {
   auto* l = dynamic_cast<const vSlist*>(&other);
   if (!l || l->classID() != classID() || l->size() != size()) return false;
-  for (std::size_t i = 0; i < members_.size(); ++i)
-    if (!sameValue(members_[i].get(), l->members_[i].get())) return false;
-  return true;
+  return vDeepEqual::decide(this, &other, [&] {
+    for (std::size_t i = 0; i < members_.size(); ++i)
+      if (!sameValue(members_[i].get(), l->members_[i].get())) return false;
+    return true;
+  });
 }
 
 void vSlist::saveContents(vPOStream& out) const {

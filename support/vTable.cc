@@ -1,6 +1,7 @@
 // vTable: table operations and persistence.
 #include "support/vTable.h"
 
+#include "support/vDeepEqual.h"
 #include "support/vPersist.h"
 #include "support/vPortableStream.h"
 
@@ -39,9 +40,11 @@ std::unique_ptr<vCollectable> vTable::copy() const {
 bool vTable::isEqual(const vCollectable& other) const {
   auto* t = dynamic_cast<const vTable*>(&other);
   if (!t || t->classID() != classID() || t->size() != size()) return false;
-  for (const auto& m : members_)
-    if (t->occurrencesOf(*m) != occurrencesOf(*m)) return false;
-  return true;
+  return vDeepEqual::decide(this, &other, [&] {
+    for (const auto& m : members_)
+      if (t->occurrencesOf(*m) != occurrencesOf(*m)) return false;
+    return true;
+  });
 }
 
 void vTable::saveContents(vPOStream& out) const {
