@@ -1,0 +1,65 @@
+// Character mapping sets and their display lines.
+#include "template/kdtCharMapSet.h"
+
+#include "support/vFactory.h"
+
+namespace {
+
+const vRegistration kRegs[] = {
+    {kdtCharMapSet_EntryID, vCreate<kdtCharMapSet_Entry>},
+    {kdtCharMapSetID, vCreate<kdtCharMapSet>},
+};
+
+}  // namespace
+
+kdtCharMapSet_Entry::kdtCharMapSet_Entry()
+    : kdtNamedSelectionT(std::make_shared<kdtHash_vString>()) {
+  put(kdtTok::MaxCharSize, kdtInt(0));
+  put(kdtTok::PassThrough, std::make_shared<kdtHash_vString>());
+}
+
+std::string kdtCharMapSet_Entry::lineFor(std::size_t i) const {
+  vString source = nameAt(i);
+  if (source.empty()) return "New Character Mapping";
+  std::string text = source.str();
+  kdtPadLine(text, 18);
+  kdtPadLine(text, 20);
+  text += kdtText(value(source)).str();
+  if (kdtHash_vString* pass = passThrough(); pass && pass->lookup(source)) {
+    kdtPadLine(text, 38);
+    kdtPadLine(text, 40);
+    text += kdtText(pass->foundValue()).str();
+  }
+  return text;
+}
+
+kdtCharMapSet::kdtCharMapSet() {
+  put(kdtTok::NameInfo, std::make_shared<kdtNameAndType>("Empty Character Map Set", "????"));
+  put(kdtTok::Selection,
+      std::make_shared<kdtSelection_FSToken>(std::initializer_list<std::pair<const char*, int>>{
+          {"Normal", kdtTok::Normal}, {"Symbolic", kdtTok::Symbolic}}));
+  put(kdtTok::Normal, std::make_shared<kdtCharMapSet_Entry>());
+  put(kdtTok::Symbolic, std::make_shared<kdtCharMapSet_Entry>());
+}
+
+int kdtCharMapSet::compareTo(const vCollectable& other) const {
+  auto* o = dynamic_cast<const kdtCharMapSet*>(&other);
+  const kdtNameAndType* a = nameInfo();
+  const kdtNameAndType* b = o ? o->nameInfo() : nullptr;
+  if (!a || !b) return kdtRecord::compareTo(other);
+  return a->compareTo(*b);
+}
+
+bool kdtCharMapSet::isEqual(const vCollectable& other) const {
+  return dynamic_cast<const kdtCharMapSet*>(&other) && compareTo(other) == 0;
+}
+
+unsigned kdtCharMapSet::hash() const {
+  const kdtNameAndType* a = nameInfo();
+  return a ? (a->name().str() + a->type().str()).size() : 0;
+}
+
+kdtCharMapSet* kdtCharMapSet::sharedEmpty() {
+  static kdtCharMapSet empty;
+  return &empty;
+}

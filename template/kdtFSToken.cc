@@ -1,0 +1,89 @@
+// Token names and the token class's registration.
+#include "template/kdtFSToken.h"
+
+#include <array>
+
+#include "support/vFactory.h"
+
+namespace {
+
+constexpr std::array<std::string_view, kdtTok::Last + 1> kNames = {
+    "",
+    "Index",
+    "FileInfo",
+    "NameInfo",
+    "Geometry",
+    "Selection",
+    "Options",
+    "Display",
+    "Data",
+    "Hash",
+    "Styles",
+    "ParaCounts",
+    "Paragraphs",
+    "Characters",
+    "Markers",
+    "Fonts",
+    "NewFiles",
+    "Tables",
+    "AnchoredFrames",
+    "UnanchoredFrames",
+    "Files",
+    "StyleSets",
+    "CharMapSets",
+    "DestDir",
+    "UseDOSFileInfo",
+    "LineEndings",
+    "Generate",
+    "Mappings",
+    "Conditions",
+    "Macros",
+    "UsesDefault",
+    "UsesStyleSet",
+    "UsesCharMapSet",
+    "ExternFiles",
+    "RegFileInfo",
+    "DOSFileInfo",
+    "Types",
+    "MapTo",
+    "Show",
+    "Hide",
+    "User",
+    "Macro",
+    "Level",
+    "Extension",
+    "Open",
+    "Close",
+    "OpenPad",
+    "ClosePad",
+    "Title",
+    "Row",
+    "Cell",
+    "Notes",
+    "MaxCharSize",
+    "Normal",
+    "Symbolic",
+    "PassThrough",
+    "UsesType",
+    "GenerationList",
+};
+
+const vRegistration kRegistration(kdtFSTokenID, vCreate<kdtFSToken>);
+
+}  // namespace
+
+std::string_view kdtTokenName(int value) {
+  if (value < 1 || value > kdtTok::Last) return {};
+  return kNames[value];
+}
+
+int kdtTokenValue(std::string_view name) {
+  for (int v = 1; v <= kdtTok::Last; ++v)
+    if (kNames[v] == name) return v;
+  return 0;
+}
+
+bool kdtFSToken::isEqual(const vCollectable& other) const {
+  auto* t = dynamic_cast<const kdtFSToken*>(&other);
+  return t && t->classID() == classID() && t->value() == value();
+}

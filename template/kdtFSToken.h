@@ -1,0 +1,93 @@
+// kdtFSToken: the small enumerated token that keys every record of a mapping template (class
+// 1280). Tokens 12-15 double as the four mapping kinds and 16-19 as the four external-file kinds.
+#pragma once
+
+#include <string_view>
+
+#include "support/vInt.h"
+
+// Token values: the record fields and kinds of the template, used as kdtTok::Files etc.
+struct kdtTok {
+  enum : int {
+    Index = 1,
+    FileInfo = 2,
+    NameInfo = 3,
+    Geometry = 4,
+    Selection = 5,
+    Options = 6,
+    Display = 7,
+    Data = 8,
+    Hash = 9,
+    Styles = 10,
+    ParaCounts = 11,
+    Paragraphs = 12,
+    Characters = 13,
+    Markers = 14,
+    Fonts = 15,
+    NewFiles = 16,
+    Tables = 17,
+    AnchoredFrames = 18,
+    UnanchoredFrames = 19,
+    Files = 20,
+    StyleSets = 21,
+    CharMapSets = 22,
+    DestDir = 23,
+    UseDOSFileInfo = 24,
+    LineEndings = 25,
+    Generate = 26,
+    Mappings = 27,
+    Conditions = 28,
+    Macros = 29,
+    UsesDefault = 30,
+    UsesStyleSet = 31,
+    UsesCharMapSet = 32,
+    ExternFiles = 33,
+    RegFileInfo = 34,
+    DOSFileInfo = 35,
+    Types = 36,
+    MapTo = 37,
+    Show = 38,
+    Hide = 39,
+    User = 40,
+    Macro = 41,
+    Level = 42,
+    Extension = 43,
+    Open = 44,
+    Close = 45,
+    OpenPad = 46,
+    ClosePad = 47,
+    Title = 48,
+    Row = 49,
+    Cell = 50,
+    Notes = 51,
+    MaxCharSize = 52,
+    Normal = 53,
+    Symbolic = 54,
+    PassThrough = 55,
+    UsesType = 56,
+    GenerationList = 57,
+    Last = GenerationList,
+  };
+};
+
+// The name of a token value ("Index" .. "GenerationList"); empty outside 1-57.
+std::string_view kdtTokenName(int value);
+// The value of a token name, or 0 when no token has that name.
+int kdtTokenValue(std::string_view name);
+
+inline constexpr unsigned short kdtFSTokenID = 1280;
+
+class kdtFSToken : public vInt {
+ public:
+  kdtFSToken() = default;
+  explicit kdtFSToken(int value) : vInt(value) {}
+
+  std::string_view name() const { return kdtTokenName(value()); }
+
+  // Equal to another token of the same value; ordered and hashed by value.
+  vClassID classID() const override { return kdtFSTokenID; }
+  std::unique_ptr<vCollectable> copy() const override {
+    return std::make_unique<kdtFSToken>(*this);
+  }
+  bool isEqual(const vCollectable& other) const override;
+};

@@ -1,0 +1,154 @@
+// Keyed records, remembering dictionaries and the small list classes of the template.
+#include "template/kdtRecord.h"
+
+#include <algorithm>
+
+#include "support/vFactory.h"
+#include "support/vPortableStream.h"
+
+namespace {
+
+const vRegistration kRegs[] = {
+    {kdtHash_vStringID, vCreate<kdtHash_vString>},
+    {kdtHash_vString_vIntID, vCreate<kdtHash_vString_vInt>},
+    {kdtStyleSet_Entry_HashID, vCreate<kdtStyleSet_Entry_Hash>},
+    {kdtExternFiles_Entry_HashID, vCreate<kdtExternFiles_Entry_Hash>},
+    {kdtList_vStringID, vCreate<kdtList_vString>},
+    {kdtList_FSTokenID, vCreate<kdtList_FSToken>},
+    {kdtList_FilesID, vCreate<kdtList_Files>},
+    {kdtList_StyleSetsID, vCreate<kdtList_StyleSets>},
+    {kdtList_CharMapSetsID, vCreate<kdtList_CharMapSets>},
+    {kdtList_NameTypeListID, vCreate<kdtList_NameTypeList>},
+    {kdtNameAndTypeID, vCreate<kdtNameAndType>},
+    {kdtNameTypeListID, vCreate<kdtNameTypeList>},
+    {kdtGeometryID, vCreate<kdtGeometry>},
+};
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  return vString(a).compareIgnoreCase(b);
+}
+
+}  // namespace
+
+vString kdtText(const vCollectable* value) {
+  auto* s = dynamic_cast<const vString*>(value);
+  return s ? *s : vString();
+}
+
+int kdtIntValue(const vCollectable* value, int fallback) {
+  auto* i = dynamic_cast<const vInt*>(value);
+  return i ? i->value() : fallback;
+}
+
+vCollectable* kdtRecord::get(int token) const {
+  return find(kdtFSToken(token));
+}
+
+void kdtRecord::put(int token, vCollectablePtr value) {
+  insertOrAssign(std::make_shared<kdtFSToken>(token), std::move(value));
+}
+
+bool kdtRecord::removeField(int token) {
+  return remove(kdtFSToken(token));
+}
+
+int kdtRecord::intField(int token, int fallback) const {
+  return kdtIntValue(get(token), fallback);
+}
+
+vString kdtRecord::stringField(int token) const {
+  return kdtText(get(token));
+}
+
+std::vector<vAssociation*> kdtRecord::saveOrder() const {
+  std::vector<vAssociation*> order = entries();
+  auto rank = [](const vAssociation* a) {
+    auto* t = dynamic_cast<const kdtFSToken*>(a->key());
+    return t ? std::make_pair(0, static_cast<long long>(t->value()))
+             : std::make_pair(1, static_cast<long long>(a->key() ? a->key()->hash() : 0));
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](const vAssociation* a, const vAssociation* b) { return rank(a) < rank(b); });
+  return order;
+}
+
+vCollectable* kdtTextHash::lookup(std::string_view key) const {
+  vAssociation* entry = findEntry(vString(key));
+  foundKey_ = entry ? dynamic_cast<vString*>(entry->key()) : nullptr;
+  foundValue_ = entry ? entry->value() : nullptr;
+  return foundValue_;
+}
+
+std::vector<vAssociation*> kdtTextHash::saveOrder() const {
+  std::vector<vAssociation*> order = entries();
+  auto key = [](const vAssociation* a) {
+    const vCollectable* k = a->key();
+    return std::make_pair(k ? k->hash() : 0u, kdtText(k).str());
+  };
+  std::sort(order.begin(), order.end(),
+            [&](const vAssociation* a, const vAssociation* b) { return key(a) < key(b); });
+  return order;
+}
+
+kdtNameAndType::kdtNameAndType() : kdtNameAndType("", "") {}
+
+kdtNameAndType::kdtNameAndType(std::string_view name, std::string_view type) {
+  append(kdtStr(name));
+  append(kdtStr(type));
+}
+
+vString kdtNameAndType::name() const {
+  return kdtText(at(0));
+}
+vString kdtNameAndType::type() const {
+  return kdtText(at(1));
+}
+
+void kdtNameAndType::set(std::string_view name, std::string_view type) {
+  clear();
+  append(kdtStr(name));
+  append(kdtStr(type));
+}
+
+int kdtNameAndType::compareTo(const vCollectable& other) const {
+  auto* o = dynamic_cast<const kdtNameAndType*>(&other);
+  if (!o) return vSlist::compareTo(other);
+  std::string a = name().str() + type().str();
+  std::string b = o->name().str() + o->type().str();
+  int c = CompareNoCase(a, b);
+  if (c != 0) return c;
+  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+bool kdtNameAndType::isEqual(const vCollectable& other) const {
+  return dynamic_cast<const kdtNameAndType*>(&other) && compareTo(other) == 0;
+}
+
+kdtNameTypeList::kdtNameTypeList() : kdtNameTypeList("") {}
+
+kdtNameTypeList::kdtNameTypeList(std::string_view name, std::vector<std::string> types) {
+  append(kdtStr(name));
+  auto list = std::make_shared<kdtList_vString>();
+  for (const std::string& t : types) list->append(kdtStr(t));
+  append(list);
+}
+
+vString kdtNameTypeList::name() const {
+  return kdtText(at(0));
+}
+
+bool kdtGeometry::isEqual(const vCollectable& other) const {
+  auto* g = dynamic_cast<const kdtGeometry*>(&other);
+  return g && g->x == x && g->y == y && g->w == w && g->h == h;
+}
+
+void kdtGeometry::saveContents(vPOStream& out) const {
+  out.putNumber(x);
+  out.putNumber(y);
+  out.putNumber(w);
+  out.putNumber(h);
+}
+
+void kdtGeometry::restoreContents(vPIStream& in) {
+  in.getNumber(x) && in.getNumber(y) && in.getNumber(w) && in.getNumber(h);
+}

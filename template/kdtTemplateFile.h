@@ -1,0 +1,26 @@
+// The template file (".kdt"): the tag "veltrane-kdt-fileset-95" followed by the kdtFileSet
+// object graph. Loading refuses, with a reason, anything that is not exactly such a file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "template/kdtFileSet.h"
+
+inline constexpr const char* kdtFileSetTag = "veltrane-kdt-fileset-95";
+
+struct kdtLoadResult {
+  std::shared_ptr<kdtFileSet> fileSet;  // null when refused
+  std::string error;                    // why it was refused
+};
+
+// Loads the template at `path`. A missing file, a file of another type, content that cannot be
+// restored and content that is not a kdtFileSet are all refused; bad content never ends the
+// process.
+kdtLoadResult kdtLoadTemplate(const vString& path);
+// The same from the bytes of a file (tag included), for the fuzz target and tests.
+kdtLoadResult kdtLoadTemplateText(std::string_view bytes);
+// Writes the tag and then the file set; false (with `error`) when the file cannot be written.
+bool kdtStoreTemplate(const kdtFileSet& fileSet, const vString& path, std::string* error);
+// The bytes kdtStoreTemplate writes.
+std::string kdtTemplateText(const kdtFileSet& fileSet);
