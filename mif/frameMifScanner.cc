@@ -269,6 +269,7 @@ bool frameMifScanner::Refill() {
     p_ -= drop;
     lim_ -= drop;
     if (mark_) mark_ -= drop;
+    *lim_ = 0;
   }
   if (in.eof) return false;
   if (in.cap - kept < in.cap / 8) {

@@ -2,6 +2,7 @@
 #include "mif/frameMifTokenDump.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "mif/frameMifScanner.h"
 
@@ -43,10 +44,12 @@ std::string frameMifQuote(std::string_view text) {
 
 void frameMifDumpTokens(frameMifScanner& scanner, std::ostream& out) {
   bool filter = scanner.Rules().filter;
+  bool valueNext = false;  // after "value follows" a code 1 is the value, not the buffer
   for (;;) {
     int code = scanner.GetToken();
     out << scanner.TokenLine() << '\t' << scanner.TokenColumn() << '\t' << code << '\t';
-    if (filter && code == kMifBufferFull) {
+    bool isValue = std::exchange(valueNext, code == scanner.Rules().valueFollowsCode);
+    if (filter && code == kMifBufferFull && !isValue) {
       out << scanner.PassThru().size() << '\n';
       scanner.PassThru().clear();
     } else {
@@ -58,13 +61,15 @@ void frameMifDumpTokens(frameMifScanner& scanner, std::ostream& out) {
 }
 
 void frameMifEcho(frameMifScanner& scanner, std::ostream& out) {
+  bool valueNext = false;
   for (;;) {
     int code = scanner.GetToken();
+    bool isValue = std::exchange(valueNext, code == scanner.Rules().valueFollowsCode);
     std::string& buffer = scanner.PassThru();
     out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     buffer.clear();
     if (code == 0 && scanner.AtEnd()) break;
-    if (code != kMifBufferFull && !scanner.TokenCopied()) {
+    if ((code != kMifBufferFull || isValue) && !scanner.TokenCopied()) {
       std::string_view text = scanner.TokenText();
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }

@@ -1,0 +1,353 @@
+// The scanner engine through its four rule sets: tokens, skipping, recovery, end states, the
+// pass-through invariant of the filter scanners and the fatal conditions.
+#include "mif/frameMifScanner.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mif/frameMifCondscan.h"
+#include "mif/frameMifPassscan.h"
+#include "mif/frameMifPrepscan.h"
+#include "mif/frameMifTokenDump.h"
+#include "mif/frameMifscan.h"
+#include "support/vLog.h"
+#include "support/vTestScratch.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Tokens as "code:text", read to the end of input.
+std::vector<std::string> Tokens(frameMifScanner& s, const std::string& text) {
+  s.BeginText(text);
+  s.BeginScanner();
+  std::vector<std::string> out;
+  bool valueNext = false;
+  for (int guard = 0; guard < 1000000; ++guard) {
+    int code = s.GetToken();
+    if (code == 0 && s.AtEnd()) break;
+    bool isValue = std::exchange(valueNext, code == s.Rules().valueFollowsCode);
+    if (s.Rules().filter && code == kMifBufferFull && !isValue) {
+      out.push_back("1");
+      continue;
+    }
+    out.push_back(std::to_string(code) + ":" + std::string(s.TokenText()));
+  }
+  s.PassThru().clear();
+  return out;
+}
+
+std::string Echo(frameMifScanner& s, const std::string& text) {
+  s.BeginText(text);
+  s.BeginScanner();
+  std::ostringstream out;
+  frameMifEcho(s, out);
+  return out.str();
+}
+
+const std::string kHead = "<MIFFile 7.00>\n";
+
+// Captures what the scanners write to the trace log.
+class LogCapture {
+ public:
+  LogCapture() { vLogRestart(path_.c_str()); }
+  ~LogCapture() { vLogRestart(std::getenv("VLOG")); }
+  std::string text() {
+    vLog.flush();
+    std::ifstream in(path_);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+ private:
+  vScratchDirectory dir_;
+  std::string path_ = dir_ / "vlog.txt";
+};
+
+TEST(frameMifscan, ArgumentsAndCompoundStatements) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> tokens;
+  } cases[] = {
+      // The PgfTag string in a Para; its ">" gives no token.
+      {kHead + "<TextFlow <Para <PgfTag `Body'>>>",
+       {"7:<MIFFile ", "2:7.00", "22:<TextFlow ", "26:<Para ", "17:<PgfTag ", "3:Body'", "4:>",
+        "4:>"}},
+      // A statement the Pgf context does not know gives no token.
+      {kHead + "<PgfCatalog <Pgf <PgfTag `X'> <PgfWhatever 3 <Deep `>'>>>>",
+       {"7:<MIFFile ", "2:7.00", "15:<PgfCatalog ", "16:<Pgf ", "17:<PgfTag ", "3:X'", "4:>",
+        "4:>"}},
+      // ">" inside a string inside a skipped statement does not end it.
+      {kHead + "<Unknown `a>b>c' <TextFlow >> <TextFlow >",
+       {"7:<MIFFile ", "2:7.00", "22:<TextFlow ", "4:>"}},
+      // The sign is skipped; a fraction gives two integers.
+      {kHead + "<AFrames <Frame <ID -5> <ID 1.5>>>",
+       {"7:<MIFFile ", "2:7.00", "71:<AFrames ", "72:<Frame ", "73:<ID ", "1:5", "73:<ID ", "1:1",
+        "1:5", "4:>", "4:>"}},
+      // A string cannot span lines: only the text of the quote's line is returned.
+      {kHead + "<TextFlow <Para <ParaLine <String `ab\ncd'>>>>",
+       {"7:<MIFFile ", "2:7.00", "22:<TextFlow ", "26:<Para ", "30:<ParaLine ", "32:<String ",
+        "3:cd'", "4:>", "4:>", "4:>"}},
+      // Statements without argument need no whitespace; the others do.
+      {kHead + "<TextFlow <Para <ParaLine <Unconditional><XRefEnd > <String> <StringX `a'>>>>",
+       {"7:<MIFFile ", "2:7.00", "22:<TextFlow ", "26:<Para ", "30:<ParaLine ", "14:<Unconditional",
+        "43:<XRefEnd", "4:>", "4:>", "4:>"}},
+      // Keywords are recognised only where their reader expects them.
+      {kHead + "<PgfTag `x'> <Para <PgfTag `y'>> <String `z'>", {"7:<MIFFile ", "2:7.00"}},
+      // "#" starts a comment outside strings only.
+      {kHead + "# <TextFlow\n<TextFlow <TFTag `a#b'> # >\n>",
+       {"7:<MIFFile ", "2:7.00", "22:<TextFlow ", "23:<TFTag ", "3:a#b'", "4:>"}},
+      // Values, and the MIF version of recent files.
+      {"<MIFFile 2019> <TextFlow <Para <ParaLine <Char EmDash>>>>",
+       {"7:<MIFFile ", "2:2019", "22:<TextFlow ", "26:<Para ", "30:<ParaLine ", "33:<Char ",
+        "68:EmDash", "4:>", "4:>", "4:>"}},
+      // A book.
+      {"<Book 7.0>\n<BookComponent <FileName `<c\\>a.fm'> <DeriveType TOC>>",
+       {"124:<Book ", "2:7.0", "106:<BookComponent ", "107:<FileName ", "3:<c\\>a.fm'",
+        "109:<DeriveType ", "49:TOC", "4:>"}},
+      // Raw data inside a skipped statement: "<" and ">" there do not count.
+      {kHead + "<Other\n=TIFF\n&>>>\n=EndInset\n> <TextFlow >",
+       {"7:<MIFFile ", "2:7.00", "22:<TextFlow ", "4:>"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Tokens(frameMifscan(), c.input), c.tokens) << c.input;
+  }
+}
+
+TEST(frameMifscan, FacetsOfAnImportedObject) {
+  std::string text = kHead +
+                     "<AFrames <Frame <ImportObject <ImportObFileDI `<c\\>x.gif'>\n"
+                     "=FrameImage\n&%v\n&\\x\n&0a1b\\\\\n=TIFF\n&zz\n=EndInset\n> <ID 4>>>";
+  EXPECT_THAT(Tokens(frameMifscan(), text),
+              ElementsAre("7:<MIFFile ", "2:7.00", "71:<AFrames ", "72:<Frame ",
+                          "76:<ImportObject ", "78:<ImportObFileDI ", "3:<c\\>x.gif'",
+                          "79:=FrameImage\n", "84:%v", "83:\\x", "84:0a1b", "82:\\\\", "81:=TIFF",
+                          "84:zz", "85:=EndInset\n", "4:>", "73:<ID ", "1:4", "4:>", "4:>"));
+}
+
+TEST(frameMifscan, TokenPositions) {
+  frameMifScanner& s = frameMifscan();
+  s.BeginText(kHead + "<TextFlow\n  <Para <PgfTag `B'>>>");
+  s.BeginScanner();
+  std::vector<std::string> at;
+  while (s.GetToken() != 0) {
+    at.push_back(std::to_string(s.TokenLine()) + "," + std::to_string(s.TokenColumn()));
+  }
+  EXPECT_THAT(at, ElementsAre("1,1", "1,10", "2,1", "3,3", "3,9", "3,18", "3,21", "3,22"));
+}
+
+TEST(frameMifscan, UnknownValueWord) {
+  LogCapture log;
+  EXPECT_THAT(Tokens(frameMifscan(), kHead + "<PgfCatalog <Pgf <PgfAlignment Sideways> >>"),
+              ElementsAre("7:<MIFFile ", "2:7.00", "15:<PgfCatalog ", "16:<Pgf ",
+                          "18:<PgfAlignment ", "0:", "4:>", "4:>"));
+  EXPECT_EQ(log.text(), "************ Found an unknown MIF keyword\n");
+}
+
+TEST(frameMifscan, EndStates) {
+  struct Case {
+    std::string input;
+    std::string log;
+  } cases[] = {
+      {kHead + "<TextFlow >", ""},
+      {kHead + "<Unknown <a <b", ""},  // the skip context is an accepted end
+      {"<Book 7.0> <BookComponent >", ""},
+      {kHead + "<TextFlow <Para <PgfTag `x'>",
+       "Error: File ended while in a non-standard end state.\n       End state was 12\n"},
+      {kHead + "<TextFlow <Para <ParaLine <String `abc",
+       "Error: File ended while in a non-standard end state.\n       End state was 40\n"},
+      {kHead + "<X `abc",
+       "Error: File ended while in a non-standard end state.\n"
+       "       End state was 44\n"},
+      {kHead + "<X\n=TIFF\n&00\n",
+       "Error: File ended while in a non-standard end state.\n"
+       "       End state was 45\n"},
+      {"", "Error: File ended while in a non-standard end state.\n       End state was 0\n"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    Tokens(frameMifscan(), c.input);
+    EXPECT_EQ(log.text(), c.log) << c.input;
+    EXPECT_EQ(frameMifscan().GetToken(), 0);  // and keeps returning 0
+    EXPECT_EQ(frameMifscan().FileDepth(), 0);
+  }
+}
+
+TEST(frameMifscan, UnbalancedCloseRecovers) {
+  LogCapture log;
+  EXPECT_THAT(Tokens(frameMifscan(), kHead + "<TextFlow >>\n<TextFlow > <Unknown <x>> >"),
+              ElementsAre("7:<MIFFile ", "2:7.00", "22:<TextFlow ", "4:>", "4:>", "4:>"));
+  EXPECT_EQ(log.text(),
+            "******** STACK UNDERFLOW ********\nUnbalanced <>s found at line 2\n"
+            "******** STACK UNDERFLOW ********\nUnbalanced <>s found at line 3\n"
+            "Error: File ended while in a non-standard end state.\n"
+            "       End state was 46\n");
+}
+
+TEST(frameMifscan, ContextStackNeverOverflows) {
+  LogCapture log;
+  std::string text = kHead + "<AFrames ";
+  for (int i = 0; i < 40; ++i) text += "<Frame <ID " + std::to_string(i) + "> ";
+  for (int i = 0; i < 40; ++i) text += ">";
+  text += "> <Tbls >";
+  std::vector<std::string> tokens = Tokens(frameMifscan(), text);
+  // 31 frames fit beside the AFrames entry and the last frame's ID; the rest is skipped whole.
+  int frames = 0;
+  for (const std::string& t : tokens) frames += t == "72:<Frame ";
+  EXPECT_EQ(frames, 31);
+  EXPECT_EQ(tokens.back(), "4:>");
+  EXPECT_EQ(tokens[tokens.size() - 2], "58:<Tbls ");
+  EXPECT_THAT(log.text(), HasSubstr("Statement nested deeper than 32 skipped at line 2"));
+  EXPECT_EQ(frameMifscan().StackDepth(), 0);
+}
+
+TEST(frameMifscan, PathologicalInputsEndCleanly) {
+  std::string deep = kHead;
+  for (int i = 0; i < 10000; ++i) deep += "<Frame ";
+  std::string line(50 << 20, 'x');
+  std::string longString = kHead + "<TextFlow <TFTag `" + std::string(3 << 20, 'y') + "'>>";
+  std::string garbage;
+  for (int i = 0; i < 200000; ++i) garbage += static_cast<char>((i * 7919) % 256);
+  for (const std::string* input : {&deep, &line, &longString, &garbage}) {
+    LogCapture log;
+    Tokens(frameMifscan(), *input);
+    EXPECT_TRUE(frameMifscan().AtEnd());
+  }
+  EXPECT_THAT(Tokens(frameMifscan(), longString)[4], ::testing::SizeIs(3 + (3 << 20)));
+}
+
+TEST(frameMifscan, LexemesAcrossBlockBoundaries) {
+  // Keywords, strings and numbers straddling the 64 KiB read blocks scan as if in one block.
+  std::string tail = "<TextFlow <Para <PgfTag `Body'> <Unique 12345>>>";
+  std::vector<std::string> expected = {"7:<MIFFile ", "2:7.00",  "22:<TextFlow ", "26:<Para ",
+                                       "17:<PgfTag ", "3:Body'", "125:<Unique ",  "1:12345",
+                                       "4:>",         "4:>"};
+  for (std::size_t pad = 65536 - 60; pad < 65536 + 2; ++pad) {
+    std::string text = kHead + std::string(pad - kHead.size(), ' ') + tail;
+    ASSERT_EQ(Tokens(frameMifscan(), text), expected) << pad;
+  }
+}
+
+TEST(frameMifFilters, ThreeThousandUnknownCharactersComeInPieces) {
+  std::string text;
+  while (text.size() < 3000) text += "<Unknown `some text' <Nested 12>>\n";
+  for (frameMifScanner* s : {&frameMifCondscan(), &frameMifPassscan(), &frameMifPrepscan()}) {
+    s->BeginText(text);
+    s->BeginScanner();
+    std::string all;
+    int pieces = 0;
+    for (;;) {
+      int code = s->GetToken();
+      if (code == kMifBufferFull) {
+        ++pieces;
+        EXPECT_GE(s->PassThru().size(), 1024u);
+      }
+      all += s->PassThru();
+      s->PassThru().clear();
+      if (code == 0) break;
+      EXPECT_EQ(code, kMifBufferFull);
+    }
+    EXPECT_GE(pieces, 2) << s->Rules().prefix;
+    EXPECT_EQ(all, text) << s->Rules().prefix;
+  }
+}
+
+TEST(frameMifFilters, EchoReproducesEveryInput) {
+  std::string big;
+  for (int i = 0; i < 3000; ++i) {
+    big += "<Tbls <Tbl <TblID " + std::to_string(i) + "> <TblNumColumns 3> <TblFormat " +
+           "<TblAlignment Left>>>>\n<Page <PageType BodyPage> <TextRect <ID 9>>>\n";
+  }
+  const std::string inputs[] = {
+      "<MIFFile 7.00> # c\r\n<Document <DShowAllConditions Yes> <DPageSize 1\" 2\">>\n"
+      "<ConditionCatalog <Condition <CTag `Deleted'> <CState CHidden>>>\n",
+      "<AFrames <Frame <ID 3> <AnchorAlign Center> <FrameType Below> <Frame <ID 4>>>>\n"
+      "<TextFlow <Para <PgfNumString `1.\\t'> <ParaLine <TextRectID 7> <ATbl 2> <AFrame 3>>>>",
+      "<Tbls <Tbl <TblID 1> <TblNumColumns 2> <TblTitleContent <Para <ParaLine >>>>>",
+      "<Page <PageType Bogus> <Frame <Frame <TextRect <ID 1>>>>>",
+      "<ImportObject\n=FrameImage\n&%v\n&>>`'\n=EndInset\n>\n",
+      ">>> <Unknown `never closed",
+      "<TextFlow <Para <PgfNumString `line one\nline two'>>",
+      "<Document <DShowAllConditions",
+      std::string("\0\x01<\xff>\r\r\n#", 9),
+      big,
+  };
+  LogCapture log;
+  for (const std::string& in : inputs) {
+    for (frameMifScanner* s : {&frameMifCondscan(), &frameMifPassscan(), &frameMifPrepscan()}) {
+      EXPECT_EQ(Echo(*s, in), in) << s->Rules().prefix << ": " << in.substr(0, 80);
+    }
+  }
+}
+
+TEST(frameMifFilters, KeywordsTheReaderWritesItself) {
+  EXPECT_THAT(Tokens(frameMifPassscan(), "<Tbls <Tbl <TblID 7> <TblNumColumns 3> >>"),
+              ElementsAre("15:<Tbls ", "16:<Tbl ", "17:<TblID ", "2:7", "21:<TblNumColumns ", "6:>",
+                          "6:>"));
+  frameMifScanner& s = frameMifPrepscan();
+  s.BeginText("<Page <PageType BodyPage>>\n<TextFlow <Para <PgfNumString `1.'>>>");
+  s.BeginScanner();
+  std::vector<std::string> seen;
+  for (int code; (code = s.GetToken()) != 0;) {
+    seen.push_back(std::to_string(code) + (s.TokenCopied() ? "c" : "") + "[" + s.PassThru() + "]" +
+                   std::string(s.TokenText()));
+    s.PassThru().clear();
+  }
+  EXPECT_THAT(seen, ElementsAre("25[]<Page ", "26c[<PageType ]<PageType ", "4[]", "5[]BodyPage",
+                                "6c[>>]>", "30[\n]<TextFlow ", "31c[<Para ]<Para ",
+                                "32[]<PgfNumString ", "5[`]1.'", "6c[>>]>", "6c[>]>"));
+}
+
+TEST(frameMifFilters, ValueWords) {
+  LogCapture log;
+  EXPECT_THAT(
+      Tokens(frameMifCondscan(), "<ConditionCatalog <Condition <CState CShown> <CState Maybe>>>"),
+      ElementsAre("12:<ConditionCatalog ", "13:<Condition ", "15:<CState ", "4:", "3:CShown",
+                  "15:<CState ", "4:", "0:Maybe", "6:>", "6:>"));
+  EXPECT_EQ(log.text(), "************ Found an unknown MIF keyword\n");
+}
+
+using frameMifScannerDeathTest = ::testing::Test;
+
+TEST_F(frameMifScannerDeathTest, FatalConditions) {
+  EXPECT_EXIT(frameMifscan_CloseFile(), ::testing::ExitedWithCode(1),
+              "^ *[0-9]+, *[0-9]+: frameMifscan: file stack underflow \\(too many calls of "
+              "frameMifscan_CloseFile\\)\n$");
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 17; ++i) frameMifCondscan().BeginText("x");
+      },
+      ::testing::ExitedWithCode(1), "frameMifCondscan: too many nested include files\n$");
+}
+
+TEST(frameMifScanner, NestedFilesResumeTheOuterFile) {
+  frameMifScanner& s = frameMifscan();
+  s.BeginText(kHead + "<TextFlow <TFTag `outer'>>");
+  s.BeginScanner();
+  for (int code : {mif_MIFFile, t_MIFFIXED, mif_TextFlow}) EXPECT_EQ(s.GetToken(), code);
+  s.BeginText("<TFTag `inner'>");
+  EXPECT_EQ(s.FileDepth(), 1);
+  std::vector<std::string> texts;
+  for (int code; (code = s.GetToken()) != 0;) texts.emplace_back(s.TokenText());
+  EXPECT_THAT(texts, ElementsAre("<TFTag ", "inner'", "<TFTag ", "outer'", ">"));
+  EXPECT_EQ(s.FileDepth(), 0);
+}
+
+TEST(frameMifScanner, MissingFileReadsAsEmpty) {
+  LogCapture log;
+  EXPECT_EQ(frameMifscan_BeginFile("/nonexistent/x.mif"), 0);
+  frameMifscan_BeginScanner();
+  EXPECT_EQ(frameMifscan_GetToken(), 0);
+  EXPECT_EQ(frameMifscan().FileDepth(), 0);
+}
+
+}  // namespace
