@@ -45,7 +45,7 @@ vString baseDirectory(const vFile& base) {
   return dir;
 }
 
-bool rangeIs(const std::string& data, std::size_t position, std::string_view text) {
+bool rangeIs(std::string_view data, std::size_t position, std::string_view text) {
   // Positions count from 1, as the formats' descriptions do.
   std::size_t start = position - 1;
   return data.size() >= start + text.size() && data.compare(start, text.size(), text) == 0;
@@ -162,37 +162,29 @@ bool vFile::check() {
 }
 
 void vFile::findType(const std::string& head) {
+  type_ = typeFromContent(head, name_);
+}
+
+vString vFile::typeFromContent(std::string_view head, std::string_view name) {
+  head = head.substr(0, kProbeBytes);
   // A file of the system's own starts with its type tag, a stored string. The probe's errors
   // must never end the process, so the hook only records them from now on.
   vSetPersistErrorHook([](std::string_view) { probeFailed = true; });
   probeFailed = false;
   {
-    vPIStream in{std::string_view(head)};
+    vPIStream in{head};
     std::shared_ptr<vString> tag = vPersist::restoreAs<vString>(in);
-    if (!probeFailed && tag && tag->containsIgnoreCase("veltrane")) {
-      type_ = *tag;
-      return;
-    }
+    if (!probeFailed && tag && tag->containsIgnoreCase("veltrane")) return *tag;
   }
-  if (rangeIs(head, 2, "MIFFile")) {
-    type_ = kMifFile;
-  } else if (rangeIs(head, 2, "Book")) {
-    type_ = kMifBook;
-  } else if (rangeIs(head, 1, "GIF")) {
-    type_ = kGif;
-  } else if (rangeIs(head, 2, "MakerFile")) {
-    type_ = kFrameFile;
-  } else if (rangeIs(head, 2, "BOOKFILE")) {
-    type_ = kFrameBook;
-  } else {
-    bool binary = head.find('\0') != std::string::npos;
-    vString ext = vPath::extension(name_).toLower();
-    if (!binary) {
-      type_ = (ext == "html" || ext == "htm") ? kHtml : kAscii;
-    } else {
-      type_ = (ext == "jpg" || ext == "jpeg" || ext == "jpe") ? kJpeg : kBinary;
-    }
-  }
+  if (rangeIs(head, 2, "MIFFile")) return kMifFile;
+  if (rangeIs(head, 2, "Book")) return kMifBook;
+  if (rangeIs(head, 1, "GIF")) return kGif;
+  if (rangeIs(head, 2, "MakerFile")) return kFrameFile;
+  if (rangeIs(head, 2, "BOOKFILE")) return kFrameBook;
+  bool binary = head.find('\0') != std::string_view::npos;
+  vString ext = vPath::extension(name).toLower();
+  if (!binary) return (ext == "html" || ext == "htm") ? kHtml : kAscii;
+  return (ext == "jpg" || ext == "jpeg" || ext == "jpe") ? kJpeg : kBinary;
 }
 
 bool vFile::unchanged() const {

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "support/vCollectable.h"
 #include "support/vString.h"
@@ -70,6 +71,9 @@ class vFile : public vCollectable {
   // Examines and, unless it is a directory, finds the type from the file's first 1024 bytes and
   // its name (a file that cannot be read keeps its type). True when the file is there.
   bool check();
+  // The type that a file's first bytes (at most 1024 are looked at) and its name give, as
+  // check() finds it: a type tag, a content word, or "ascii"/"binary" refined by the extension.
+  static vString typeFromContent(std::string_view head, std::string_view name);
   // True when the file, examined again now, has the missing flag, size, modification time and
   // creation time recorded by the last examination.
   bool unchanged() const;
