@@ -114,7 +114,7 @@ TEST_F(vLogTest, CategoryFilter) {
     putEnv("VLOG_REGEXP", c.regexp);
     std::string out = captureStdout([] {
       vString name("a.fm");
-      vLogCategory("frameCommand") << "Opening file " << name.view() << "." << std::endl;
+      vLogCategory("frameCommand") << "Opening file " << name << "." << std::endl;
     });
     EXPECT_EQ(out, c.expected) << c.regexp.value_or("(unset)");
     // The overloads for the other string types decide alike.

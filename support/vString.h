@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstddef>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -136,6 +137,11 @@ vString operator+(const char* a, const vString& b);
 vString operator+(const vString& a, char b);
 vString operator+(const vString& a, const std::string& b);
 vString operator+(const std::string& a, const vString& b);
+
+// Writes the text's bytes, as for a std::string_view (so vLog << name works).
+inline std::ostream& operator<<(std::ostream& out, const vString& text) {
+  return out << text.view();
+}
 
 template <>
 struct std::hash<vString> {
