@@ -803,8 +803,8 @@ int frameMifScanner::Comment() {
   if (*p_ == '\r') {
     ++p_;
     Append<Filter>(run, p_);
+    Ensure(1);  // may move the buffer
     run = p_;
-    Ensure(1);
     if (p_ < lim_ && *p_ == '\n') ++p_;
   } else {
     ++p_;

@@ -281,8 +281,12 @@ TEST(frameMifFilters, EchoReproducesEveryInput) {
       std::string("\0\x01<\xff>\r\r\n#", 9),
       big,
   };
+  std::vector<std::string> all(std::begin(inputs), std::end(inputs));
+  for (std::size_t pad = 65536 - 4; pad < 65536 + 2; ++pad) {  // line ends across read blocks
+    all.push_back(std::string(pad, ' ') + "# comment\r\n<X `a\rb'>\r<Y\n=Z\r\n=EndInset>");
+  }
   LogCapture log;
-  for (const std::string& in : inputs) {
+  for (const std::string& in : all) {
     for (frameMifScanner* s : {&frameMifCondscan(), &frameMifPassscan(), &frameMifPrepscan()}) {
       EXPECT_EQ(Echo(*s, in), in) << s->Rules().prefix << ": " << in.substr(0, 80);
     }
