@@ -227,6 +227,12 @@ std::string vFileSystem::executableDirectory() {
   return directoryPart(buffer);
 }
 
+bool vFileSystem::isExecutable(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return false;
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
 std::optional<std::string> vFileSystem::environment(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;

@@ -59,6 +59,8 @@ class vFileSystem {
 
   // The directory holding the running program, empty when the system cannot say.
   static std::string executableDirectory();
+  // True when `path` is an ordinary file that this process may execute.
+  static bool isExecutable(const std::string& path);
 
   // The value of an environment variable, or nothing when it is unset.
   static std::optional<std::string> environment(const char* name);

@@ -53,5 +53,13 @@ std::vector<std::string> vSplitCommandLine(std::string_view s) {
 bool vRunProgram(const vString& commandLine, bool wait) {
   std::vector<std::string> words = vSplitCommandLine(commandLine.view());
   if (words.empty()) return true;
+  // A bare program name is looked for beside the running program first (the host application
+  // lives in the same home directory as the converter), then along PATH; never in the current
+  // directory, which may be anywhere.
+  if (words[0].find('/') == std::string::npos) {
+    std::string dir = vFileSystem::executableDirectory();
+    std::string beside = dir + "/" + words[0];
+    if (!dir.empty() && vFileSystem::isExecutable(beside)) words[0] = beside;
+  }
   return !vFileSystem::spawn(words, wait);
 }

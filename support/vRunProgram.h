@@ -10,8 +10,9 @@
 
 #include "support/vString.h"
 
-// Starts `commandLine` as a new program: the first word names the program (looked up in PATH
-// when it holds no "/"), the further words are its arguments. The program runs in a session of
+// Starts `commandLine` as a new program: the first word names the program (a name without "/"
+// is looked for in the running program's own directory, then along PATH), the further words
+// are its arguments. The program runs in a session of
 // its own with no inherited files, in the caller's environment and current directory. With
 // `wait` the call blocks, without a time limit, until the program ends. Returns the failed
 // flag: true when the program could not be started (an empty command line included).

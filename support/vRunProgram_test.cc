@@ -2,9 +2,13 @@
 #include "support/vRunProgram.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "support/vFileSystem.h"
 #include "support/vTestScratch.h"
 
 namespace {
@@ -43,6 +47,22 @@ TEST(vRunProgramTest, FailedFlag) {
   std::string other = dir / "injected";
   EXPECT_FALSE(vRunProgram(vString("true ; touch " + other), true));
   EXPECT_FALSE(std::filesystem::exists(other));
+}
+
+TEST(vRunProgramTest, BareNameFoundBesideTheRunningProgram) {
+  vScratchDirectory dir;
+  std::string marker = dir / "ran";
+  std::string name = "docweave-beside-" + std::to_string(::getpid());
+  std::string program = vFileSystem::executableDirectory() + "/" + name;
+  {
+    std::ofstream out(program);
+    out << "#!/bin/sh\ntouch \"$1\"\n";
+  }
+  ::chmod(program.c_str(), 0700);
+  bool failed = vRunProgram(vString(name + " " + marker), true);
+  std::filesystem::remove(program);
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(std::filesystem::exists(marker));
 }
 
 }  // namespace
