@@ -77,6 +77,10 @@ TEST_F(vTypedFileTest, FilesThatAreNotOpened) {
   vOutFile out(vFile(vString(dir_ / "no/such/dir/x.html")));
   EXPECT_FALSE(out.isOpen());
   EXPECT_FALSE(out.close());
+  std::string cut = dir_ / "page.html";
+  vOutFile zero(vFile(vString(cut + std::string("\0/../evil", 9))));
+  EXPECT_FALSE(zero.isOpen());
+  EXPECT_FALSE(std::filesystem::exists(cut));
 }
 
 TEST_F(vTypedFileTest, WriteReplacesAndAppendAdds) {

@@ -4,6 +4,11 @@
 #include "support/vPersistTag.h"
 
 vOutFile::vOutFile(const vFile& file, vOpenMode mode) : vFile(file) {
+  // A name with a zero byte would silently open a shorter one.
+  if (fullPath().empty() || fullPath().contains(std::string_view("\0", 1))) {
+    stream_.setstate(std::ios::badbit);
+    return;
+  }
   std::ios::openmode how = std::ios::out | std::ios::binary;
   how |= mode == vOpenMode::kAppend ? std::ios::app : std::ios::trunc;
   stream_.open(fullPath().str(), how);
