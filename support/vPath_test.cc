@@ -165,12 +165,38 @@ TEST(vPathTest, RelativePath) {
         << styleName(c.style) << " " << c.from << " -> " << c.to;
 }
 
+// Sets (or, with nullptr, unsets) an environment variable for one test and restores it after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old != nullptr) old_ = old;
+    had_ = old != nullptr;
+    if (value != nullptr)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_.c_str(), old_.c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
 TEST(vPathTest, ExpandEnvironment) {
-  setenv("VELTRANEHOME", "C:\\K", 1);
-  setenv("VPATHTEST_A", "1", 1);
-  setenv("VPATHTEST_B", "2", 1);
-  setenv("VPATHTEST_SELF", "$VPATHTEST_A%VPATHTEST_B%", 1);
-  unsetenv("UNSET_VARIABLE");
+  ScopedEnv home("VELTRANEHOME", "C:\\K");
+  ScopedEnv a("A", "1");
+  ScopedEnv b("B", "2");
+  ScopedEnv self("VPATHTEST_SELF", "$A%B%");
+  ScopedEnv unset("UNSET_VARIABLE", nullptr);
   struct Case {
     std::string in, out;
   };
@@ -178,33 +204,30 @@ TEST(vPathTest, ExpandEnvironment) {
       {"$VELTRANEHOME\\fminit", "C:\\K\\fminit"},
       {"%VELTRANEHOME%\\fminit", "C:\\K\\fminit"},
       {"$UNSET_VARIABLE\\x", "\\x"},
-      {"%VPATHTEST_A%%VPATHTEST_B%", "12"},
-      {"a/$VPATHTEST_A/b$VPATHTEST_B", "a/1/b2"},
-      {"$VPATHTEST_A$VPATHTEST_B", "12"},
+      {"%A%%B%", "12"},
+      {"a/$A/b$B", "a/1/b2"},
+      {"$A$B", "12"},
       {"%%", "%%"},
       {"100%", "100%"},
       {"$", "$"},
-      {"x$VPATHTEST_SELF/y", "x$VPATHTEST_A%VPATHTEST_B%/y"},  // a value is not expanded again
+      {"x$VPATHTEST_SELF/y", "x$A%B%/y"},  // a value is not expanded again
       {"no references", "no references"},
-      {"$VPATHTEST_A=1", ""},  // not a name the environment can hold
+      {"$A=1", ""},  // not a name the environment can hold
   };
   for (const Case& c : cases) {
     vString path(c.in);
     vPath::expandEnvironment(path);
     EXPECT_EQ(path.view(), c.out) << c.in;
   }
-  vString withNul(std::string_view("$VPATHTEST_A\0x", 14));
+  vString withNul(std::string_view("$A\0x", 4));
   vPath::expandEnvironment(withNul);
   EXPECT_EQ(withNul.view(), "");
-  unsetenv("VPATHTEST_A");
-  unsetenv("VPATHTEST_B");
-  unsetenv("VPATHTEST_SELF");
 }
 
 TEST(vPathTest, ExpandEnvironmentIsLinearOnHostileText) {
+  ScopedEnv x("X", nullptr);
   std::string text;
   for (int i = 0; i < 200000; ++i) text += "$X/";
-  unsetenv("X");
   vString path(text);
   vPath::expandEnvironment(path);
   EXPECT_EQ(path.view(), std::string(200000, '/'));
