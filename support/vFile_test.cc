@@ -2,13 +2,15 @@
 // operations, the listing line, and the stored form.
 #include "support/vFile.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "support/vPersist.h"
 #include "support/vPersistError.h"
@@ -341,6 +343,37 @@ TEST_F(vFileTest, DamagedStoredFormFailsTheStream) {
     vPersist::restore(in);
     EXPECT_TRUE(in.fail()) << text;
   }
+}
+
+// The real documents of the shared corpus: every MIF document types as "miffile", every MIF
+// book as "mifbook", and the tracer's file without a MIFFile header as plain text.
+TEST_F(vFileTest, CorpusDocumentsAreTyped) {
+  const std::string corpus = std::string(DOCWEAVE_SHARED_DIR) + "/corpus";
+  std::ifstream manifest(corpus + "/MANIFEST.tsv");
+  if (!fs::is_directory(corpus + "/files") || !manifest) {
+    GTEST_SKIP() << "the MIF corpus is not at " << corpus;
+  }
+  std::string line;
+  std::getline(manifest, line);  // column names
+  int typed = 0;
+  while (std::getline(manifest, line)) {
+    std::vector<std::string> columns;
+    std::size_t pos = 0;
+    for (std::size_t tab; (tab = line.find('\t', pos)) != std::string::npos; pos = tab + 1) {
+      columns.push_back(line.substr(pos, tab - pos));
+    }
+    columns.push_back(line.substr(pos));
+    ASSERT_GE(columns.size(), 15u) << line;
+    const std::string& name = columns[0];
+    bool book = columns[13] == "y";
+    bool headerless = columns[14].find("no header") != std::string::npos;
+    const char* expected = book ? "mifbook" : headerless ? "ascii" : "miffile";
+    vFile f(vString(corpus + "/files/" + name));
+    ASSERT_TRUE(f.check()) << name;
+    EXPECT_EQ(f.type(), expected) << name;
+    ++typed;
+  }
+  EXPECT_GT(typed, 0);
 }
 
 }  // namespace
