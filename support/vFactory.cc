@@ -19,6 +19,7 @@
 #include "support/vTable.h"
 #include "support/vTextStream.h"
 #include "support/vTime.h"
+#include "support/vTokenizer.h"
 
 namespace {
 std::unordered_map<vClassID, vCreator>& registry() {
@@ -70,6 +71,7 @@ const vRegistration registrations[] = {
     {vTableID, vCreate<vTable>},
     {vCountedStringID, vCreate<vCountedString>},
     {vTextStreamID, vCreate<vTextStream>},
+    {vTokenizerID, vCreate<vTokenizer>},
     {vAssociationID, vCreate<vAssociation>},
 };
 }  // namespace

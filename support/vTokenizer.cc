@@ -1,11 +1,6 @@
-// The tokenizer's walk over its text and its registration as a persistent class.
+// The tokenizer's walk over its text. Its creator is registered with the support library's
+// other classes (vFactory.cc), so every program that restores a graph can make one.
 #include "support/vTokenizer.h"
-
-#include "support/vFactory.h"
-
-namespace {
-const vRegistration registration(vTokenizerID, vCreate<vTokenizer>);
-}  // namespace
 
 vTokenizer::vTokenizer() : pattern_(kDefaultPattern) {}
 
