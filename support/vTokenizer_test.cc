@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "support/vFactory.h"
+#include "support/vPersist.h"
+#include "support/vPortableStream.h"
 
 namespace {
 
@@ -81,6 +83,20 @@ TEST(vTokenizerTest, RegisteredUnder772AndComparedByIdentity) {
   vTokenizer other;
   EXPECT_FALSE(t.isEqual(other));
   EXPECT_TRUE(t.isEqual(t));
+}
+
+TEST(vTokenizerTest, SavesNothingAndRestoresEmpty) {
+  vTokenizer t(vString("some text"), "[a-z]+");
+  t.next();
+  vPOStream out;
+  vPersist::save(&t, out);
+  const std::string bytes = out.text();
+  EXPECT_EQ(bytes.find("text"), std::string::npos) << bytes;
+  vPIStream in(bytes);
+  std::shared_ptr<vTokenizer> back = vPersist::restoreAs<vTokenizer>(in);
+  ASSERT_NE(back, nullptr) << bytes;
+  EXPECT_EQ(back->text().view(), "");
+  EXPECT_EQ(back->position(), 0);
 }
 
 }  // namespace
