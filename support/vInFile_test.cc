@@ -101,8 +101,9 @@ TEST_F(vTypedFileTest, WriteReplacesAndAppendAdds) {
   EXPECT_EQ(vScratchDirectory::read(dir_ / "page.html"), "new");
 }
 
-TEST_F(vTypedFileTest, DamagedTagIsFlaggedNotFatal) {
-  // A tagged type on a file whose tag cannot be read back.
+TEST_F(vTypedFileTest, TypingDecidesWhetherATagIsSkipped) {
+  // A caller's tag on a file whose first object cannot be read: typing replaces it, nothing is
+  // skipped, and the process goes on.
   std::string path = dir_.write("broken.kdt", ":999\n\\[\\]");
   vFile file(vString(path), vString("veltrane-kdt-fileset-95"));
   vInFile in(file);
