@@ -40,10 +40,28 @@ using Kind = kdtMacroscanKind;
 
 // An open call: its arguments so far and the one being collected.
 struct OpenCall {
-  bool silent;
+  bool silent = false;
   std::string_view name;
-  std::vector<vString> arguments;
+  vSlist arguments;
   vString current;
+};
+
+// The compiled filters of one expansion, so a filter repeated in a long text is compiled once.
+// Bounded, since every distinct filter of a hostile text would otherwise stay compiled.
+class FilterCache {
+ public:
+  const vPattern& get(const std::string& expression) {
+    for (const auto& [text, pattern] : entries_) {
+      if (text == expression) return pattern;
+    }
+    if (entries_.size() == kMaxEntries) entries_.pop_back();
+    entries_.emplace_back(expression, vPattern(expression));
+    return entries_.back().second;
+  }
+
+ private:
+  static constexpr std::size_t kMaxEntries = 32;
+  std::vector<std::pair<std::string, vPattern>> entries_;
 };
 
 class Expansion {
@@ -58,6 +76,11 @@ class Expansion {
   // Calls the callback; its result is in result_.
   void callBack(int kind, std::string_view name, const vSlist& arguments);
   void callBack(int kind, std::string_view name) { callBack(kind, name, noArguments_); }
+  bool inCall() const { return depth_ > 0; }
+  OpenCall& top() { return calls_[depth_ - 1]; }
+  void openCall(const kdtMacroscanToken& token);
+  // Ends the current argument of the open call on top.
+  void endArgument();
   // Calls the open call on top of the stack and pops it; its result is in result_.
   void finishCall();
   // Reads the filter string after "[" and appends to `into` the first match in `subject`.
@@ -70,7 +93,10 @@ class Expansion {
   kdtMacroCallback callback_;
   void* userData_;
   vString& output_;
+  // calls_[0, depth_) are the open calls, innermost last; entries above are kept for reuse.
   std::vector<OpenCall> calls_;
+  std::size_t depth_ = 0;
+  FilterCache filters_;
   const vSlist noArguments_;
   vString name_;
   vString result_;
@@ -81,20 +107,32 @@ class Expansion {
 void Expansion::callBack(int kind, std::string_view name, const vSlist& arguments) {
   result_.clear();
   if (callback_ == nullptr) return;
-  name_ = vString(name);
+  name_.resize(0);
+  name_.append(name);
   callback_(kind, name_, arguments, result_, userData_);
 }
 
+void Expansion::openCall(const kdtMacroscanToken& token) {
+  if (depth_ == calls_.size()) calls_.emplace_back();
+  OpenCall& call = calls_[depth_++];
+  call.silent = token.kind == Kind::kSilentCall;
+  call.name = token.name;
+  call.arguments.clear();
+  call.current.resize(0);
+}
+
+void Expansion::endArgument() {
+  OpenCall& call = top();
+  call.arguments.append(std::make_shared<vString>(Trimmed(call.current.view())));
+  call.current.resize(0);
+}
+
 void Expansion::finishCall() {
-  OpenCall& call = calls_.back();
-  call.arguments.emplace_back(Trimmed(call.current.view()));
-  vSlist list;
-  for (vString& argument : call.arguments)
-    list.append(std::make_shared<vString>(std::move(argument)));
-  int kind = call.silent ? kdtMacroSilentCall : kdtMacroCall;
-  std::string_view name = call.name;
-  calls_.pop_back();
-  callBack(kind, name, list);
+  endArgument();
+  OpenCall& call = top();
+  --depth_;
+  // The entry stays in place until the next openCall, so the list may be passed as it is.
+  callBack(call.silent ? kdtMacroSilentCall : kdtMacroCall, call.name, call.arguments);
 }
 
 kdtMacroscanToken Expansion::readFilter(const vString& subject, vString& into) {
@@ -109,7 +147,7 @@ kdtMacroscanToken Expansion::readFilter(const vString& subject, vString& into) {
   } else {
     report(token);
   }
-  vMatch match = vPattern(expression).search(subject.view(), 0);
+  vMatch match = filters_.get(expression).search(subject.view(), 0);
   if (match.found()) into.append(subject.view().substr(match.start, match.length));
   return token;
 }
@@ -124,7 +162,7 @@ void Expansion::report(const kdtMacroscanToken& token) {
 vString Expansion::run() {
   kdtMacroscanToken t = scanner_.next();
   while (t.kind != Kind::kEnd) {
-    if (calls_.empty()) {
+    if (!inCall()) {
       switch (t.kind) {
         case Kind::kText:
         case Kind::kEscaped:
@@ -143,7 +181,7 @@ vString Expansion::run() {
           break;
         case Kind::kCall:
         case Kind::kSilentCall:
-          calls_.push_back(OpenCall{t.kind == Kind::kSilentCall, t.name, {}, {}});
+          openCall(t);
           break;
         case Kind::kFilteredReference: {
           callBack(kdtMacroReference, t.name);
@@ -170,36 +208,33 @@ vString Expansion::run() {
       switch (t.kind) {
         case Kind::kText:
         case Kind::kEscaped:
-          calls_.back().current.append(t.text);
+          top().current.append(t.text);
           break;
         case Kind::kReference:
           callBack(kdtMacroReference, t.name);
-          calls_.back().current.append(result_.view());
+          top().current.append(result_.view());
           break;
         case Kind::kSilentReference:
           callBack(kdtMacroSilentReference, t.name);
           break;
         case Kind::kCall:
         case Kind::kSilentCall:
-          calls_.push_back(OpenCall{t.kind == Kind::kSilentCall, t.name, {}, {}});
+          openCall(t);
           break;
         case Kind::kFilteredReference: {
           callBack(kdtMacroReference, t.name);
           vString subject = result_;
-          t = readFilter(subject, calls_.back().current);
+          t = readFilter(subject, top().current);
           continue;
         }
-        case Kind::kSeparator: {
-          OpenCall& call = calls_.back();
-          call.arguments.emplace_back(Trimmed(call.current.view()));
-          call.current.clear();
+        case Kind::kSeparator:
+          endArgument();
           break;
-        }
         case Kind::kEndOfCall:
         case Kind::kFilteredEndOfCall: {
-          bool silent = calls_.back().silent;
+          bool silent = top().silent;
           finishCall();
-          vString& into = silent ? discard_ : calls_.empty() ? output_ : calls_.back().current;
+          vString& into = silent ? discard_ : inCall() ? top().current : output_;
           if (t.kind == Kind::kEndOfCall) {
             into.append(result_.view());
           } else {
