@@ -1,0 +1,149 @@
+// Tests of the template data model: defaults, links, sorted insertion, removal, display lines.
+#include "template/kdtFileSet.h"
+
+#include <gtest/gtest.h>
+
+#include "template/kdtDump.h"
+#include "template/kdtLookups.h"
+
+namespace {
+
+TEST(FileSetTest, NewFileSetHoldsOneLinkedEntryOfEach) {
+  kdtFileSet set;
+  ASSERT_EQ(set.files()->count(), 1u);
+  ASSERT_EQ(set.styleSets()->count(), 1u);
+  ASSERT_EQ(set.charMapSets()->count(), 1u);
+  kdtFile* file = set.files()->file(0);
+  EXPECT_EQ(file->fileInfo()->name(), "Default");
+  EXPECT_EQ(file->fileInfo()->type(), "veltrane-kdt-fileset-95");
+  EXPECT_EQ(set.styleSets()->set(0)->nameInfo()->name(), "Empty Style Set");
+  EXPECT_EQ(set.styleSets()->set(0)->nameInfo()->type(), "????");
+  EXPECT_EQ(set.charMapSets()->set(0)->nameInfo()->name(), "Empty Character Map Set");
+  EXPECT_EQ(file->linkedStyleSet(), set.styleSets()->set(0));
+  EXPECT_EQ(set.styleSets()->set(0)->linkedCharMapSet(), set.charMapSets()->set(0));
+  EXPECT_EQ(set.geometry()->w, 420);
+  EXPECT_EQ(kdtSelection_FSToken().index(), -1);
+}
+
+TEST(FileSetTest, DefaultStylesOfEachKind) {
+  kdtStyleSet set;
+  struct {
+    int kind, options;
+    const char *macro, *extension;
+  } cases[] = {{kdtTok::Paragraphs, 5, "$Default;", ""},
+               {kdtTok::Characters, 0, "$Default;", ""},
+               {kdtTok::Markers, 1, "", ""},
+               {kdtTok::NewFiles, 0, "$Default;", "new"},
+               {kdtTok::Tables, 0, "", "tbl"},
+               {kdtTok::AnchoredFrames, 0, "", "anc"},
+               {kdtTok::UnanchoredFrames, 0, "", "unanc"}};
+  for (const auto& c : cases) {
+    kdtStyle_Data* style = set.entry(c.kind)->style("Default");
+    ASSERT_TRUE(style) << c.kind;
+    EXPECT_EQ(style->options(), c.options) << c.kind;
+    EXPECT_EQ(style->macro(), c.macro) << c.kind;
+    EXPECT_EQ(style->extension(), c.extension) << c.kind;
+    EXPECT_EQ(style->intField(kdtTok::Level), -1);
+  }
+  EXPECT_EQ(set.entry(kdtTok::User)->count(), 0u);
+}
+
+TEST(FileSetTest, AddSortedOrdersIgnoringCaseThenExactly) {
+  kdtMacros_Entry e;
+  EXPECT_EQ(e.AddSorted("Body", kdtStr("1")), 1);
+  EXPECT_EQ(e.AddSorted("apple", kdtStr("2")), 1);
+  EXPECT_EQ(e.AddSorted("body", kdtStr("3")), 1);
+  EXPECT_EQ(e.AddSorted("Body", kdtStr("4")), 0);
+  ASSERT_EQ(e.count(), 3u);
+  EXPECT_EQ(e.nameAt(0), "apple");
+  EXPECT_EQ(e.nameAt(1), "Body");
+  EXPECT_EQ(e.nameAt(2), "body");
+  EXPECT_EQ(e.index(), 2);
+  EXPECT_EQ(kdtText(e.value("Body")), "1");
+  EXPECT_EQ(e.display()->size(), 3u);
+}
+
+TEST(FileSetTest, RemoveItemKeepsIndexValidAndEntryZero) {
+  kdtFileSet set;
+  set.files()->add("", std::make_shared<kdtFile>());
+  set.files()->RemoveItem(0);
+  set.files()->RemoveItem(5);
+  set.files()->RemoveItem(-1);
+  EXPECT_EQ(set.files()->count(), 2u);
+  set.files()->RemoveItem(1);
+  EXPECT_EQ(set.files()->count(), 1u);
+  EXPECT_EQ(set.files()->index(), 0);
+
+  kdtConditions_Entry c;
+  c.AddSorted("A", kdtInt(1));
+  c.AddSorted("B", kdtInt(0));
+  c.RemoveItem(1);
+  EXPECT_EQ(c.index(), 0);
+  EXPECT_FALSE(c.value("B"));
+  EXPECT_EQ(c.display()->size(), 1u);
+}
+
+TEST(FileSetTest, UnknownStyleSetLinksToTheFirst) {
+  kdtFileSet set;
+  auto other = std::make_shared<kdtStyleSet>();
+  other->nameInfo()->set("Web", "html");
+  set.styleSets()->AddSorted(other);
+  EXPECT_EQ(set.styleSets()->AddSorted(std::make_shared<kdtStyleSet>()), 0);
+  kdtFile* file = set.files()->file(0);
+  file->usesStyleSet()->set("Web", "html");
+  set.LinkStyleSet(*file);
+  EXPECT_EQ(file->linkedStyleSet()->nameInfo()->name(), "Web");
+  file->usesStyleSet()->set("Nothing", "");
+  set.LinkStyleSet(*file);
+  EXPECT_EQ(file->linkedStyleSet(), set.styleSets()->set(0));
+}
+
+TEST(FileSetTest, DisplayLines) {
+  kdtFileSet set;
+  EXPECT_EQ(set.styleSets()->line(0), "Empty Style Set         ????");
+  kdtMappings_Entry m;
+  m.AddSorted("ABCDEFGHIJKLMNOPQRSTUVWXY", kdtStr("Heading"));
+  EXPECT_EQ(m.line(0), "ABCDEFGHIJKLMNOPQRST  Heading");
+  kdtMappings_Entry fonts;
+  fonts.AddSorted("Symbol", kdtStr("Greek\tiso"));
+  EXPECT_EQ(fonts.line(0), "Symbol                Greek    iso");
+  kdtCharMapSet_Entry cm;
+  cm.AddSorted("&", kdtStr("&amp;"));
+  EXPECT_EQ(cm.line(0), "&                   &amp;");
+  cm.passThrough()->insert(kdtStr("&"), kdtStr("&"));
+  cm.refreshAll();
+  EXPECT_EQ(cm.line(0), "&" + std::string(19, ' ') + "&amp;" + std::string(15, ' ') + "&");
+  kdtStyleSet_Entry styles;
+  styles.AddSorted("", std::make_shared<kdtStyle_Data>());
+  EXPECT_EQ(styles.line(0), "New Style");
+  kdtConditions_Entry cond;
+  cond.AddSorted("", kdtInt(0));
+  EXPECT_EQ(cond.line(0), "Unnamed Condition");
+  EXPECT_EQ(set.files()->line(0), "   Default            Empty Style Set       ????");
+}
+
+TEST(FileSetTest, DumpLines) {
+  std::ostringstream out;
+  kdtFileSet_Options options;
+  kdtDumpTo(out, &options, 3);
+  std::string text = out.str();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "  kdtFileSet_Options: 5");
+  EXPECT_NE(text.find("    kdtFSToken: GenerationList\n"), std::string::npos);
+  std::ostringstream geo;
+  kdtGeometry g(5, 5, 420, 480);
+  kdtDumpTo(geo, &g, 1);
+  EXPECT_EQ(geo.str(), "  kdtGeometry: x=5, y=5, w=420, h=480\n");
+}
+
+TEST(FileSetTest, NewFileSetSyncsUserMacrosOfTheFirstStyleSet) {
+  kdtStyleSet styles;
+  styles.entry(kdtTok::User)->AddSorted("Footer", std::make_shared<kdtStyle_Data>());
+  styles.entry(kdtTok::User)->style("Footer")->put(kdtTok::Macro, kdtStr("<hr>"));
+  kdtMacros macros;
+  macros.entry(kdtTok::User)->AddSorted("Old", kdtStr("x"));
+  SyncUserMacros(macros, styles);
+  ASSERT_EQ(macros.entry(kdtTok::User)->count(), 1u);
+  EXPECT_EQ(kdtText(macros.entry(kdtTok::User)->value("Footer")), "<hr>");
+}
+
+}  // namespace

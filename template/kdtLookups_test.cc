@@ -1,0 +1,149 @@
+// Tests of the lookups' fallback chains, character mapping and the upkeep after a scan.
+#include "template/kdtLookups.h"
+
+#include <gtest/gtest.h>
+
+#include "template/kdtEFiles.h"
+
+namespace {
+
+class LookupsTest : public ::testing::Test {
+ protected:
+  kdtFileSet set;
+  kdtFile& file() { return *set.files()->file(0); }
+  kdtStyleSet& styles() { return *set.styleSets()->set(0); }
+  kdtCharMapSet& charMap() { return *set.charMapSets()->set(0); }
+};
+
+TEST_F(LookupsTest, ResolveStyleFallsBackToTheFirstStyle) {
+  vString out;
+  EXPECT_EQ(ResolveStyle(file(), kdtTok::Paragraphs, "Body", out),
+            styles().entry(kdtTok::Paragraphs)->style("Default"));
+  EXPECT_EQ(out, "Default");
+  auto heading = std::make_shared<kdtStyle_Data>();
+  kdtStyle_Data* h = heading.get();
+  styles().entry(kdtTok::Paragraphs)->AddSorted("Heading", heading);
+  kdtMappings_Entry* map = file().mappings()->entry(kdtTok::Paragraphs);
+  map->AddSorted("Title", kdtStr("Heading"));
+  map->AddSorted("Gone", kdtStr("Vanished"));
+  EXPECT_EQ(ResolveStyle(file(), kdtTok::Paragraphs, "Title", out), h);
+  EXPECT_EQ(out, "Heading");
+  EXPECT_EQ(ResolveStyle(file(), kdtTok::Paragraphs, "Gone", out)->macro(), "$Default;");
+  EXPECT_EQ(out, "Default");
+  PruneMappings(*file().mappings(), styles(), *set.charMapSets());
+  EXPECT_EQ(kdtText(map->value("Gone")), "");
+  EXPECT_EQ(kdtText(map->value("Title")), "Heading");
+}
+
+TEST_F(LookupsTest, KindWithoutStylesResolvesToNull) {
+  styles().entry(kdtTok::Markers)->RemoveItem(0);
+  vString out("x");
+  EXPECT_EQ(ResolveStyle(file(), kdtTok::Markers, "Index", out), nullptr);
+  EXPECT_EQ(out, "");
+  styles().entry(kdtTok::Tables)->RemoveItem(0);
+  EXPECT_EQ(ResolveExternStyle(file(), kdtTok::Tables, "1", out), nullptr);
+}
+
+TEST_F(LookupsTest, MapCharactersLongestFirstAndNeverAgain) {
+  kdtCharMapSet_Entry* normal = charMap().entry(kdtTok::Normal);
+  vString text("ccc");
+  MapCharacters(text, charMap(), false);
+  EXPECT_EQ(text, "ccc");  // MaxCharSize 0 maps nothing
+  normal->put(kdtTok::MaxCharSize, kdtInt(2));
+  normal->AddSorted("c", kdtStr("[c]"));
+  normal->AddSorted("cc", kdtStr("<cc>"));
+  normal->passThrough()->insert(kdtStr("c"), kdtStr("C"));
+  MapCharacters(text, charMap(), false);
+  EXPECT_EQ(text, "<cc>[c]");
+  vString again("xcx");
+  MapCharacters(again, charMap(), true);
+  EXPECT_EQ(again, "xCx");
+}
+
+TEST_F(LookupsTest, MapSymbolWithoutEntryIsEmpty) {
+  kdtCharMapSet_Entry* symbolic = charMap().entry(kdtTok::Symbolic);
+  symbolic->AddSorted("Bullet", kdtStr("&bull;"));
+  vString a("Bullet"), b("Dagger");
+  MapSymbol(a, charMap(), false);
+  MapSymbol(b, charMap(), true);
+  EXPECT_EQ(a, "&bull;");
+  EXPECT_EQ(b, "");
+}
+
+TEST_F(LookupsTest, ResolveCharMapSetByFontMapping) {
+  auto greek = std::make_shared<kdtCharMapSet>();
+  greek->nameInfo()->set("Greek", "iso");
+  kdtCharMapSet* g = greek.get();
+  set.charMapSets()->AddSorted(greek);
+  file().mappings()->entry(kdtTok::Fonts)->AddSorted("Symbol", kdtStr("Greek\tiso"));
+  file().mappings()->entry(kdtTok::Fonts)->AddSorted("Dingbats", kdtStr("Nope\tx"));
+  EXPECT_EQ(ResolveCharMapSet(file(), *set.charMapSets(), "Symbol"), g);
+  EXPECT_EQ(ResolveCharMapSet(file(), *set.charMapSets(), "Dingbats"), styles().linkedCharMapSet());
+}
+
+TEST_F(LookupsTest, AfterScanBringsTheEntryInLine) {
+  auto doc = std::make_shared<kdtFile>(file());
+  doc->put(kdtTok::FileInfo, std::make_shared<vFile>(vString("/tmp/chapter1.fm")));
+  set.files()->add("", doc);
+  styles().entry(kdtTok::Paragraphs)->AddSorted("Split", std::make_shared<kdtStyle_Data>());
+  styles().entry(kdtTok::Paragraphs)->style("Split")->put(kdtTok::Options, kdtInt(8));
+  doc->mappings()->entry(kdtTok::Paragraphs)->AddSorted("ChapterTitle", kdtStr("Split"));
+  doc->mappings()->entry(kdtTok::Paragraphs)->AddSorted("Removed", kdtStr(""));
+  kdtScan& scan = doc->scan();
+  scan.styles()->names(kdtTok::Paragraphs)->insert(kdtStr("Body"));
+  scan.paraCounts()->insert(kdtStr("ChapterTitle"), kdtInt(2));
+  scan.paraCounts()->insert(kdtStr("Body"), kdtInt(40));
+  scan.conditions()->insert(kdtStr("Draft"), kdtInt(1));
+  scan.conditions()->insert(kdtStr("Secret"), kdtInt(0));
+  scan.files()
+      ->items(kdtTok::Tables)
+      ->append(std::make_shared<kdtNameTypeList>("12", std::vector<std::string>{"Format A"}));
+  AfterScan(*doc, *set.options(), set.regNames(), set.dosNames(), kdtEdition::kVintner);
+
+  EXPECT_EQ(scan.files()->items(kdtTok::NewFiles)->size(), 3u);
+  EXPECT_TRUE(doc->mappings()->entry(kdtTok::Paragraphs)->value("Body"));
+  EXPECT_TRUE(doc->mappings()->entry(kdtTok::Paragraphs)->value("Removed"));
+  EXPECT_TRUE(doc->conditions()->entry(kdtTok::Show)->value("Draft"));
+  EXPECT_TRUE(doc->conditions()->entry(kdtTok::Hide)->value("Secret"));
+  kdtExternFiles_Entry* newFiles = doc->externFiles()->entry(kdtTok::NewFiles);
+  ASSERT_EQ(newFiles->count(), 3u);
+  EXPECT_EQ(newFiles->valueAt(0)->regFileInfo()->name(), "chapter1.fm.new");
+  EXPECT_EQ(newFiles->valueAt(0)->dosFileInfo()->name(), "chapter1.new");
+  EXPECT_EQ(newFiles->valueAt(1)->dosFileInfo()->name(), "chaptera1.new");
+  kdtExternFile_Data* table = doc->externFiles()->entry(kdtTok::Tables)->valueAs("12");
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->stringField(kdtTok::UsesType), "Format A");
+  EXPECT_EQ(table->regFileInfo()->name(), "chapter1.fm.tbl.tbl");
+  EXPECT_TRUE(set.regNames().contains(vString("chapter1.fm.tbl.tbl")));
+
+  // A document without new-file paragraphs has exactly item "0"; vanished items free names.
+  scan.reset();
+  AfterScan(*doc, *set.options(), set.regNames(), set.dosNames(), kdtEdition::kVintner);
+  ASSERT_EQ(scan.files()->items(kdtTok::NewFiles)->size(), 1u);
+  EXPECT_EQ(newFiles->count(), 1u);
+  EXPECT_EQ(doc->externFiles()->entry(kdtTok::Tables)->count(), 0u);
+  EXPECT_FALSE(set.regNames().contains(vString("chapter1.fm.tbl.tbl")));
+  EXPECT_TRUE(doc->conditions()->entry(kdtTok::Show)->count() == 0);
+  EXPECT_TRUE(set.regNames().contains(vString("chapter1.fm.new")));
+  ReleaseExternNames(set, *doc);
+  EXPECT_TRUE(set.regNames().empty());
+}
+
+TEST_F(LookupsTest, GenerationDecision) {
+  kdtExternFiles record;
+  kdtFileSet_Options& options = *set.options();
+  EXPECT_TRUE(IsGenerated(options, record, kdtTok::Tables));
+  options.generationList()->takeAt(1);
+  EXPECT_FALSE(IsGenerated(options, record, kdtTok::Tables));
+  options.put(kdtTok::Generate, kdtInt(0));
+  EXPECT_TRUE(IsGenerated(options, record, kdtTok::Tables));
+  record.entry(kdtTok::Tables)->put(kdtTok::Generate, kdtInt(0));
+  EXPECT_FALSE(IsGenerated(options, record, kdtTok::Tables));
+  EXPECT_EQ(LinkedDocumentName("chapter1.fm", "htm", options, kdtEdition::kVintner),
+            "chapter1.fm.htm");
+  options.put(kdtTok::UseDOSFileInfo, kdtInt(1));
+  EXPECT_EQ(LinkedDocumentName("chapter1.fm", "htm", options, kdtEdition::kVintner),
+            "chapter1.htm");
+}
+
+}  // namespace
