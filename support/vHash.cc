@@ -121,6 +121,7 @@ void vHash::restoreContents(vPIStream& in) {
       in.setFailed();
       return;
     }
-    if (map_.find(entry->key()) == map_.end()) map_.emplace(entry->key(), std::move(entry));
+    const vCollectable* key = entry->key();
+    map_.try_emplace(key, std::move(entry));
   }
 }

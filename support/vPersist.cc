@@ -1,9 +1,10 @@
 // Object-graph save and restore with back-references.
 #include "support/vPersist.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "support/vFactory.h"
@@ -11,10 +12,46 @@
 #include "support/vPortableStream.h"
 
 // Identity of every object written by one outermost save, so a shared object is written once.
+// Open addressing over a flat array: one probe per object of the graph, no node allocations.
 class vStoreTable {
  public:
-  std::unordered_map<const vCollectable*, unsigned long> index;
-  unsigned long next = 1;  // 0 is the nil object
+  // The index of `object`, or 0 after entering it under the next index.
+  unsigned long findOrEnter(const vCollectable* object) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = slotOf(object) & mask;; i = (i + 1) & mask) {
+      if (slots_[i].object == object) return slots_[i].index;
+      if (slots_[i].object == nullptr) {
+        slots_[i] = {object, next_++};
+        ++used_;
+        return 0;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    const vCollectable* object;
+    unsigned long index;
+  };
+  static std::size_t slotOf(const vCollectable* p) {
+    auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+    return static_cast<std::size_t>((bits >> 4) * 0x9e3779b97f4a7c15ull >> 20);
+  }
+  void grow() {
+    std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2), Slot{nullptr, 0});
+    old.swap(slots_);
+    std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (!s.object) continue;
+      std::size_t i = slotOf(s.object) & mask;
+      while (slots_[i].object) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+  unsigned long next_ = 1;  // 0 is the nil object
 };
 
 // Every object read by one outermost restore, in the order its ":" was read.
@@ -55,11 +92,10 @@ void vPersist::save(const vCollectable* object, vPOStream& out) {
   if (object == nullptr) {
     out.putChar('@');
     out.putNumber(0);
-  } else if (auto it = table.index.find(object); it != table.index.end()) {
+  } else if (unsigned long index = table.findOrEnter(object); index != 0) {
     out.putChar('@');
-    out.putNumber(it->second);
+    out.putNumber(index);
   } else {
-    table.index.emplace(object, table.next++);
     out.putChar(':');
     out.putNumber(object->classID());
     out.putChar('{');

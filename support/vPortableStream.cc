@@ -1,6 +1,7 @@
 // Encoding and decoding of the portable text streams.
 #include "support/vPortableStream.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -176,8 +177,27 @@ void vPOStream::putFramed(char c) {
 }
 
 void vPOStream::putString(const char* text, std::size_t length) {
+  const EscapeTable& table = escapes();
   putFramed('"');
-  for (std::size_t i = 0; i < length; ++i) putEscaped(static_cast<unsigned char>(text[i]));
+  std::size_t i = 0;
+  while (i < length) {
+    if (table.length[static_cast<unsigned char>(text[i])] != 0) {
+      putEscaped(static_cast<unsigned char>(text[i++]));
+      continue;
+    }
+    // A run of bytes written as they are: as many as fit on the line at once.
+    if (column_ >= kWrapColumn) {
+      buffer_.push_back('\n');
+      column_ = 0;
+    }
+    std::size_t room = static_cast<std::size_t>(kWrapColumn - column_);
+    std::size_t j = i;
+    while (j < length && j - i < room && table.length[static_cast<unsigned char>(text[j])] == 0)
+      ++j;
+    buffer_.append(text + i, j - i);
+    column_ += static_cast<int>(j - i);
+    i = j;
+  }
   putFramed('"');
   maybeFlush();
 }
@@ -355,6 +375,16 @@ bool vPIStream::getString(std::string& out, std::size_t maxLength) {
   std::size_t kept = 0;
   bool overflow = false;
   for (;;) {
+    // Text in memory: take a run of plain bytes at once.
+    const char* run = cur_;
+    while (cur_ != end_ && *cur_ != '"' && *cur_ != '\\' && *cur_ != '\n' && *cur_ != '\r') ++cur_;
+    if (cur_ != run) {
+      std::size_t n = static_cast<std::size_t>(cur_ - run);
+      std::size_t take = std::min(n, maxLength - kept);
+      out.append(run, take);
+      kept += take;
+      if (take < n) overflow = true;
+    }
     int b = next();
     if (b < 0) return setFailed();
     if (b == '\n' || b == '\r') continue;

@@ -207,9 +207,9 @@ void vString::restoreContents(vPIStream& in) {
   clear();
   unsigned long long length = 0;
   if (!in.getNumber(length)) return;
-  std::string text;
-  in.getString(text, static_cast<std::size_t>(length));
-  *this = vString(text);
+  // Straight into this string's own text; it grows with what is read, not with `length`.
+  in.getString(mutableText(), static_cast<std::size_t>(length));
+  if (rep_->text.empty()) clear();
 }
 
 vString operator+(const vString& a, std::string_view b) {
