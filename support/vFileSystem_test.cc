@@ -138,7 +138,10 @@ TEST(vFileSystemTest, SpawnedProgramHasOwnSessionAndNoInheritedFiles) {
   std::string report = vScratchDirectory::read(out);
   std::string sid = report.substr(0, report.find('\n'));
   EXPECT_NE(sid, std::to_string(::getsid(0)));
-  EXPECT_EQ(report.find("\n" + std::to_string(leaked) + "\n"), std::string::npos) << report;
+  std::string line = std::to_string(leaked);
+  line.insert(line.begin(), '\n');
+  line += '\n';
+  EXPECT_EQ(report.find(line), std::string::npos) << report;
 }
 
 TEST(vFileSystemTest, SpawnWithoutWaitReturnsAtOnce) {

@@ -168,14 +168,19 @@ bool vProfile::set(std::string_view section, std::string_view key, std::string_v
     line.append(value);
     return true;
   }
-  std::string entry = std::string(key) + "=" + std::string(value);
+  std::string entry(key);
+  entry += '=';
+  entry.append(value);
   std::size_t end = sectionEnd(section);
   if (end != std::string::npos) {
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(end + 1), std::move(entry));
     return true;
   }
   if (!lines_.empty() && !trim(lines_.back()).empty()) lines_.emplace_back();
-  lines_.push_back("[" + std::string(section) + "]");
+  std::string header = "[";
+  header.append(section);
+  header += ']';
+  lines_.push_back(std::move(header));
   lines_.push_back(std::move(entry));
   return true;
 }
