@@ -75,12 +75,6 @@ struct FreeDeleter {
   void operator()(char* p) const { std::free(p); }
 };
 
-void Both(std::string_view first, std::string_view second) {
-  for (vLogStream* log : {&vLog, &vErrorLog}) {
-    *log << first << '\n' << second << std::endl;
-  }
-}
-
 }  // namespace
 
 struct frameMifScanner::Input {
@@ -329,10 +323,20 @@ bool frameMifScanner::Pop(int* context) {
 }
 
 void frameMifScanner::Underflow() {
-  Both("******** STACK UNDERFLOW ********",
-       "Unbalanced <>s found at line " + std::to_string(tokenLine_));
+  Message("******** STACK UNDERFLOW ********",
+          "Unbalanced <>s found at line " + std::to_string(tokenLine_));
   previous_ = ctx_;
   ctx_ = recoveryContext_;
+}
+
+void frameMifScanner::Message(std::string_view first, std::string_view second) {
+  std::ostream* also[] = {&vLog, &vErrorLog, messages_};
+  for (std::ostream* out : also) {
+    if (!out) continue;
+    *out << first << '\n';
+    if (!second.empty()) *out << second << '\n';
+    out->flush();
+  }
 }
 
 void frameMifScanner::EnterSkip(int returnTo) {
@@ -550,8 +554,8 @@ int frameMifScanner::Statement(const frameMifContext& c) {
       tokenCopied_ = rules_.filter && !(k.flags & kMifNoCopy);
       return Token(k.code, begin, end);
     }
-    Both("******** CONTEXT STACK FULL ********",
-         "Statement nested deeper than 32 skipped at line " + std::to_string(tokenLine_));
+    Message("******** CONTEXT STACK FULL ********",
+            "Statement nested deeper than 32 skipped at line " + std::to_string(tokenLine_));
   }
   // Not a statement this context knows: skip it whole.
   Append<Filter>(p_, p_ + 1);
@@ -613,9 +617,7 @@ int frameMifScanner::Value() {
   p_ = s;
   auto it = values_.find(std::string_view(begin, static_cast<std::size_t>(s - begin)));
   if (it != values_.end()) return Token(it->second, begin, s);
-  for (vLogStream* log : {&vLog, &vErrorLog}) {
-    *log << "************ Found an unknown MIF keyword" << std::endl;
-  }
+  Message("************ Found an unknown MIF keyword", {});
   // The word is consumed and the value context stays in force up to its ">".
   return Filter ? Token(0, begin, s) : Token(0, s, s);
 }
@@ -914,8 +916,8 @@ int frameMifScanner::EndOfInput() {
   StartToken(p_);
   CloseFile();
   if (!Accepting()) {
-    Both("Error: File ended while in a non-standard end state.",
-         "       End state was " + std::to_string(ctx_));
+    Message("Error: File ended while in a non-standard end state.",
+            "       End state was " + std::to_string(ctx_));
   }
   ended_ = true;
   token_ = {};

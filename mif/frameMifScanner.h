@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,8 +59,12 @@ class frameMifScanner {
   std::string& PassThru() { return passThru_; }
   // True once the outermost input has ended (GetToken returns 0 for good).
   bool AtEnd() const { return ended_; }
-  // Open inputs on the file stack.
-  int FileDepth() const { return static_cast<int>(files_.size()); }
+  // Open inputs, the current one included.
+  int FileDepth() const { return static_cast<int>(files_.size()) + (in_ ? 1 : 0); }
+  // Scanner messages go to the trace log and the error log, and also to `also` when set.
+  void SetMessageStream(std::ostream* also) { messages_ = also; }
+  // Set by a reader while it scans with this scanner, so that scans never overlap.
+  bool scanInProgress = false;
   // The current context (its index in the rule set) and the context stack depth.
   int Context() const { return ctx_; }
   int StackDepth() const { return depth_; }
@@ -107,6 +112,8 @@ class frameMifScanner {
   bool Push(int context);
   bool Pop(int* context);
   void Underflow();
+  // Writes one or two lines to the trace log, the error log and the message stream.
+  void Message(std::string_view first, std::string_view second);
   void EnterSkip(int returnTo);
   [[noreturn]] void Fatal(const char* what) const;
   bool Accepting() const;
@@ -139,6 +146,7 @@ class frameMifScanner {
   bool valuePending_ = false;  // filter scanners: code "value follows" given, the word is next
   bool ended_ = true;
   std::string passThru_;
+  std::ostream* messages_ = nullptr;
 
   std::string_view token_;
   bool tokenCopied_ = false;

@@ -339,7 +339,7 @@ TEST(frameMifScanner, NestedFilesResumeTheOuterFile) {
   s.BeginScanner();
   for (int code : {mif_MIFFile, t_MIFFIXED, mif_TextFlow}) EXPECT_EQ(s.GetToken(), code);
   s.BeginText("<TFTag `inner'>");
-  EXPECT_EQ(s.FileDepth(), 1);
+  EXPECT_EQ(s.FileDepth(), 2);
   std::vector<std::string> texts;
   for (int code; (code = s.GetToken()) != 0;) texts.emplace_back(s.TokenText());
   EXPECT_THAT(texts, ElementsAre("<TFTag ", "inner'", "<TFTag ", "outer'", ">"));

@@ -7,10 +7,12 @@
 #include <iostream>
 #include <string>
 
+#include "mif/frameMif.h"
 #include "mif/frameMifCondscan.h"
 #include "mif/frameMifPassscan.h"
 #include "mif/frameMifPrepscan.h"
 #include "mif/frameMifTokenDump.h"
+#include "mif/frameMifTracePass.h"
 #include "mif/frameMifscan.h"
 
 namespace {
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
   if (file.empty() || (tokens && echo)) return Usage();
   frameMifScanner* scanner = Scanner(scannerName);
   if (!scanner || (echo && !scanner->Rules().filter)) return Usage();
+  scanner->SetMessageStream(&std::cerr);
   if (tokens || echo) {
     if (!scanner->BeginFile(file)) {
       std::cerr << "miftrace: cannot open " << file << "\n";
@@ -71,5 +74,16 @@ int main(int argc, char** argv) {
     std::cout.flush();
     return std::cout ? 0 : 1;
   }
-  return Usage();
+  // The name is taken as given (no environment expansion), relative to the current directory.
+  vFile mif(vString(file), vFile::currentDirectory(), vString());
+  frameMifTracePass pass(mif, std::cout);
+  frameMif parser;
+  parser.SetMessageStream(&std::cerr);
+  int parsed = parser.ScanMIF(pass);
+  std::cout.flush();
+  if (parsed != 1) {
+    std::cerr << "miftrace: cannot read " << file << "\n";
+    return 1;
+  }
+  return std::cout ? 0 : 1;
 }

@@ -1,0 +1,803 @@
+// The statement handlers. Each compound statement's handler is entered with its keyword as the
+// lookahead, reads tokens in a loop and returns its own lookahead: after the end code, the token
+// that follows; after a code it does not accept, that code (reported), which its caller either
+// accepts or reports and returns in turn. Recursion is bounded by the scanner's context stack.
+#include "mif/frameMif.h"
+
+#include "mif/frameMifscan.h"
+#include "support/vLog.h"
+
+namespace {
+
+const vInt* P(const std::optional<vInt>& v) {
+  return v ? &*v : nullptr;
+}
+
+}  // namespace
+
+int frameMif::ScanMIF(framePass& pass) {
+  pass_ = &pass;
+  file_ = pass.MifFile();
+  if (!file_.check()) {
+    pass_ = nullptr;
+    return 0;
+  }
+  scanner_ = &frameMifscan();
+  if (scanner_->scanInProgress) vAssertFailed("scanInProgress==FALSE", "frameMif", __LINE__);
+  int depth = scanner_->FileDepth();
+  frameMifscan_BeginFile(file_.fullPath().str());
+  scanner_->scanInProgress = true;
+  frameMifscan_BeginScanner();
+
+  int fileType = 0;
+  Next();
+  if (tok_ == mif_MIFFile || tok_ == mif_Book) {
+    fileType = tok_ == mif_MIFFile ? 2 : 1;
+    Next();
+    if (tok_ == t_MIFFIXED) {
+      Next();
+    } else {
+      // The token read in its place is kept: it is the body's first statement.
+      Message(": Expected t_MIFFIXED got " + std::to_string(tok_));
+    }
+  } else {
+    Message(": Should never reach the ScanMIF() default case");
+    Message("       default triggered by someToken equal to " + std::to_string(tok_), false);
+  }
+  int last = 0;
+  if (fileType == 1) {
+    last = BookBody();
+  } else if (fileType == 2) {
+    last = DocumentBody();
+  } else {
+    Message(": Should never reach the ScanMIF() default case");
+    Message("       default triggered by currentFileType equal to " + std::to_string(fileType),
+            false);
+  }
+  if (fileType != 0 && last != 0) {
+    Message(": Should never reach the ScanMIF() default case");
+    Message("       default triggered by someToken equal to " + std::to_string(last), false);
+  }
+  frameMifscan_CloseScanner();
+  // A parse that ended early leaves its file open; close it so that the next scan starts clean.
+  while (scanner_->FileDepth() > depth) frameMifscan_CloseFile();
+  scanner_->scanInProgress = false;
+  pass_ = nullptr;
+  return 1;
+}
+
+int frameMif::RunPass(int index, const PassFactory& make,
+                      const std::function<bool(framePass&)>& ready) {
+  if (index == 0) vAssertFailed("SomeSelected!=0", "frameMif", __LINE__);
+  std::unique_ptr<framePass> pass = make(owner_, index);
+  if (!pass || (ready && !ready(*pass))) return 0;
+  return ScanMIF(*pass);
+}
+
+// ---- tokens and messages ----
+
+int frameMif::Next() {
+  return tok_ = frameMifscan_GetToken();
+}
+
+void frameMif::Message(const std::string& text, bool located) {
+  std::string line = located ? "ERROR: " + std::to_string(scanner_->TokenLine()) + text : text;
+  vErrorLog << line << '\n';
+  vErrorLog.flush();
+  if (messages_) *messages_ << line << '\n' << std::flush;
+}
+
+void frameMif::Unexpected() {
+  Message(": Encountered unexpected token " + std::to_string(tok_));
+}
+
+int frameMif::Finish() {
+  if (tok_ == t_MIFEND) {
+    Next();
+  } else {
+    Unexpected();
+  }
+  return tok_;
+}
+
+vString frameMif::ReadString() {
+  Next();
+  if (tok_ != t_MIFSTRING) {
+    Message(": Expected t_MIFSTRING got " + std::to_string(tok_));
+    return vString();
+  }
+  std::string_view text = scanner_->TokenText();
+  vString value(text.substr(0, text.empty() ? 0 : text.size() - 1));
+  Next();
+  return value;
+}
+
+std::optional<vInt> frameMif::ReadInt() {
+  Next();
+  if (tok_ != t_MIFNUMBER) {
+    Message(": Expected t_MIFNUMBER got " + std::to_string(tok_));
+    return std::nullopt;
+  }
+  vInt value{vString(scanner_->TokenText())};
+  Next();
+  return value;
+}
+
+int frameMif::ReadValue(bool isChar, vString* word) {
+  Next();
+  int code = tok_;
+  if (word) *word = code != 0 ? vString(scanner_->TokenText()) : vString();
+  if (code == 0) {
+    Message(isChar ? ": Expected a MIF keyword/string and got " + std::to_string(code)
+                   : ": Expected a MIF keyword and got " + std::to_string(code));
+    // The unknown word is behind us; what follows is the next statement (or the end).
+    if (scanner_->AtEnd()) return 0;
+  }
+  Next();
+  return code;
+}
+
+// ---- bodies ----
+
+int frameMif::BookBody() {
+  for (;;) {
+    pass_->SetStatement(tok_);
+    switch (tok_) {
+      case mif_BookComponent:
+        BookComponent();
+        break;
+      case t_MIFEOF:
+        return tok_;
+      default:
+        return Finish();
+    }
+  }
+}
+
+int frameMif::DocumentBody() {
+  for (;;) {
+    pass_->SetStatement(tok_);
+    switch (tok_) {
+      case mif_ConditionCatalog:
+        ConditionCatalog();
+        break;
+      case mif_PgfCatalog:
+        PgfCatalog();
+        break;
+      case mif_TextFlow:
+        TextFlow();
+        break;
+      case mif_FontCatalog:
+        FontCatalog();
+        break;
+      case mif_Tbls:
+        Tbls();
+        break;
+      case mif_AFrames:
+        AFrames();
+        break;
+      case mif_Document:
+        Document();
+        break;
+      case mif_BookComponent:
+        BookComponent();
+        break;
+      case mif_InitialAutoNums:
+        InitialAutoNums();
+        break;
+      case mif_VariableFormats:
+        VariableFormats();
+        break;
+      case mif_Page:
+        Page();
+        break;
+      case t_MIFEOF:
+        return tok_;
+      default:
+        return Finish();
+    }
+  }
+}
+
+// ---- statement handlers ----
+
+int frameMif::BookComponent() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_FileName:
+        pass_->BookComponent_FileName(ReadString());
+        break;
+      case mif_FileNameSuffix:
+      case mif_DeriveTag:
+        ReadString();
+        break;
+      case mif_DeriveType:
+      case mif_PgfNumbering:
+        ReadValue();
+        break;
+      default:
+        return Finish();
+    }
+  }
+}
+
+int frameMif::ConditionCatalog() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_Condition) return Finish();
+    Condition();
+  }
+}
+
+int frameMif::Condition() {
+  Next();
+  vString tag;
+  int state = mifv_CShown;
+  for (;;) {
+    switch (tok_) {
+      case mif_CTag:
+        tag = ReadString();
+        break;
+      case mif_CState:
+        state = ReadValue();
+        break;
+      default:
+        Finish();
+        pass_->ConditionCatalog_Condition(tag, state);
+        return tok_;
+    }
+  }
+}
+
+int frameMif::PgfCatalog() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_Pgf) return Finish();
+    Pgf();
+  }
+}
+
+int frameMif::Pgf() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_PgfTag:
+        pass_->SetCatalogPgfTag(ReadString());
+        break;
+      case mif_PgfAlignment:
+      case mif_PgfAutoNum:
+      case mif_PgfCellAlignment:
+        ReadValue();
+        break;
+      case mif_PgfFont:
+        PgfFont();
+        break;
+      default:
+        Finish();
+        pass_->Pgf_End();
+        return tok_;
+    }
+  }
+}
+
+int frameMif::PgfFont() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_FFamily) return Finish();
+    pass_->SetPgfFontFamily(ReadString());
+  }
+}
+
+int frameMif::TextFlow() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_TFTag:
+        ReadString();
+        break;
+      case mif_Notes:
+        Notes();
+        break;
+      case mif_Para:
+        Para();
+        break;
+      default:
+        Finish();
+        pass_->TextFlow_End();
+        return tok_;
+    }
+  }
+}
+
+int frameMif::Notes() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_FNote) return Finish();
+    FNote();
+  }
+}
+
+int frameMif::FNote() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_ID:
+        ReadInt();
+        break;
+      case mif_Font:
+        Font();
+        break;
+      case mif_Para:
+        Para();
+        break;
+      default:
+        return Finish();
+    }
+  }
+}
+
+int frameMif::Para() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_Pgf:
+        Pgf();
+        break;
+      case mif_PgfTag:
+        pass_->SetPgfTag(ReadString());
+        break;
+      case mif_PgfNumString:
+        pass_->Para_PgfNumString(ReadString());
+        break;
+      case mif_PgfEndCond:
+      case mif_PgfCondFullPgf:
+        ReadValue();
+        break;
+      case mif_ParaLine:
+        ParaLine();
+        break;
+      case mif_Unique:
+        pass_->SetParaUnique(P(ReadInt()));
+        break;
+      default:
+        Finish();
+        pass_->Para_End();
+        pass_->EndPara();
+        return tok_;
+    }
+  }
+}
+
+int frameMif::ParaLine() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_TextRectID:
+        pass_->SetLineTextRect(P(ReadInt()));
+        break;
+      case mif_String:
+        pass_->ParaLine_String(ReadString());
+        pass_->AfterString();
+        break;
+      case mif_Char: {
+        vString word;
+        int code = ReadValue(true, &word);
+        pass_->ParaLine_Char(code, word);
+        pass_->AfterChar();
+        break;
+      }
+      case mif_AFrame:
+        pass_->ParaLine_AFrame(P(ReadInt()));
+        break;
+      case mif_ATbl:
+        pass_->ParaLine_ATbl(P(ReadInt()));
+        break;
+      case mif_FNote:
+        ReadInt();
+        break;
+      case mif_Conditional:
+        Conditional();
+        break;
+      case mif_Unconditional:
+        Next();
+        pass_->Unconditional();
+        pass_->ClearConditionTag();
+        break;
+      case mif_Marker:
+        Marker();
+        break;
+      case mif_Variable:
+        Variable();
+        break;
+      case mif_XRef:
+        XRef();
+        break;
+      case mif_Font:
+        Font();
+        break;
+      case mif_XRefEnd:
+        Next();
+        pass_->XRefEnd();
+        break;
+      default:
+        Finish();
+        pass_->ParaLine_End();
+        return tok_;
+    }
+  }
+}
+
+int frameMif::Conditional() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_InCondition) {
+      Finish();
+      pass_->Conditional_End();
+      return tok_;
+    }
+    pass_->SetConditionTag(ReadString());
+  }
+}
+
+int frameMif::Marker() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_MType:
+        pass_->SetMarkerType(P(ReadInt()));
+        break;
+      case mif_MText:
+        pass_->SetMarkerText(ReadString());
+        break;
+      case mif_Unique:
+        pass_->SetMarkerUnique(P(ReadInt()));
+        break;
+      default:
+        Finish();
+        pass_->Marker_End();
+        return tok_;
+    }
+  }
+}
+
+int frameMif::Variable() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_VariableName) return Finish();
+    ReadString();
+  }
+}
+
+int frameMif::XRef() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_XRefSrcText:
+        pass_->XRef_SrcText(ReadString());
+        break;
+      case mif_XRefSrcFile:
+        pass_->XRef_SrcFile(ReadString());
+        break;
+      case mif_Unique:
+        pass_->SetXRefUnique(P(ReadInt()));
+        break;
+      default:
+        Finish();
+        pass_->XRef_End();
+        return tok_;
+    }
+  }
+}
+
+int frameMif::Font() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_FTag: {
+        vString tag = ReadString();
+        pass_->Font_FTag(tag);
+        pass_->SetFontTag(tag);
+        break;
+      }
+      case mif_FFamily:
+        pass_->SetFontFamily(ReadString());
+        break;
+      case mif_FAngle:
+      case mif_FWeight:
+        ReadString();
+        break;
+      case mif_FUnderline:
+      case mif_FDoubleUnderline:
+      case mif_FNumericUnderline:
+      case mif_FUnderlining:
+      case mif_FSupScript:
+      case mif_FSubScript:
+      case mif_FPosition:
+      case mif_FCase:
+        ReadValue();
+        break;
+      default:
+        Finish();
+        pass_->Font_End();
+        return tok_;
+    }
+  }
+}
+
+int frameMif::FontCatalog() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_Font) return Finish();
+    Font();
+  }
+}
+
+int frameMif::Tbls() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_Tbl) return Finish();
+    Tbl();
+  }
+}
+
+int frameMif::Tbl() {
+  Next();
+  std::optional<vInt> tableId;
+  for (;;) {
+    switch (tok_) {
+      case mif_TblID:
+        tableId = ReadInt();
+        pass_->SetTblId(P(tableId));
+        break;
+      case mif_TblNumColumns:
+        ReadInt();
+        break;
+      case mif_TblTitleContent:
+        Content();
+        break;
+      case mif_TblH:
+      case mif_TblBody:
+      case mif_TblF:
+        Rows();
+        break;
+      case mif_Unique:
+        pass_->Tbl_Unique(P(tableId), P(ReadInt()));
+        break;
+      default:
+        return Finish();
+    }
+  }
+}
+
+int frameMif::Content() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_Notes:
+        Notes();
+        break;
+      case mif_Para:
+        Para();
+        break;
+      default:
+        return Finish();
+    }
+  }
+}
+
+int frameMif::Rows() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_Row) return Finish();
+    Row();
+  }
+}
+
+int frameMif::Row() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_Cell:
+        Cell();
+        break;
+      case mif_Conditional:
+        Conditional();
+        break;
+      case mif_Unconditional:
+        Next();
+        pass_->Unconditional();
+        pass_->ClearConditionTag();
+        break;
+      default:
+        return Finish();
+    }
+  }
+}
+
+int frameMif::Cell() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_CellColumns:
+      case mif_CellRows:
+        ReadInt();
+        break;
+      case mif_CellContent:
+        Content();
+        break;
+      default:
+        return Finish();
+    }
+  }
+}
+
+int frameMif::AFrames() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_Frame) return Finish();
+    Frame();
+  }
+}
+
+int frameMif::Frame() {
+  Next();
+  std::optional<vInt> frameId, unique;
+  for (;;) {
+    switch (tok_) {
+      case mif_Frame:
+        Frame();
+        break;
+      case mif_ID:
+        frameId = ReadInt();
+        pass_->SetFrameId(P(frameId));
+        break;
+      case mif_Tag:
+        ReadString();
+        break;
+      case mif_ImportObject:
+        ImportObject(frameId, unique);
+        break;
+      case mif_TextRect:
+        TextRect();
+        break;
+      case mif_Unique:
+        unique = ReadInt();
+        pass_->Frame_Unique(P(frameId), P(unique));
+        break;
+      default:
+        return Finish();
+    }
+  }
+}
+
+int frameMif::ImportObject(const std::optional<vInt>& frameId, const std::optional<vInt>& unique) {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_ImportObFile:
+        ReadString();
+        break;
+      case mif_ImportObFileDI: {
+        vString path = ReadString();
+        pass_->ImportObject_FileDI(path, P(frameId), P(unique));
+        break;
+      }
+      case mif_FacetFrameImage:
+      case mif_FacetGIF:
+      case mif_FacetOther:
+        // The facet's data is read and dropped up to "=EndInset".
+        while (tok_ >= mif_FacetFrameImage && tok_ <= mif_FacetData) Next();
+        if (tok_ == mif_EndInset) Next();
+        break;
+      default:
+        return Finish();
+    }
+  }
+}
+
+int frameMif::TextRect() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_ID) return Finish();
+    pass_->NoteTextRect(P(ReadInt()));
+  }
+}
+
+int frameMif::Document() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_FNoteStartNum:
+        ReadInt();
+        break;
+      case mif_DFNoteTag:
+      case mif_DFNoteLabels:
+      case mif_DFNoteAnchorPrefix:
+      case mif_DFNoteAnchorSuffix:
+      case mif_DFNoteNumberPrefix:
+      case mif_DFNoteNumberSuffix:
+      case mif_DTblFNoteTag:
+      case mif_DTblFNoteLabels:
+      case mif_DTblFNoteAnchorPrefix:
+      case mif_DTblFNoteAnchorSuffix:
+      case mif_DTblFNoteNumberPrefix:
+      case mif_DTblFNoteNumberSuffix:
+        ReadString();
+        break;
+      case mif_DFNoteNumStyle:
+      case mif_DFNoteAnchorPos:
+      case mif_DFNoteNumberPos:
+      case mif_DTblFNoteNumStyle:
+      case mif_DTblFNoteAnchorPos:
+      case mif_DTblFNoteNumberPos:
+        ReadValue();
+        break;
+      default:
+        return Finish();
+    }
+  }
+}
+
+int frameMif::InitialAutoNums() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_AutoNumSeries) return Finish();
+    AutoNumSeries();
+  }
+}
+
+int frameMif::AutoNumSeries() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_FlowTag:
+      case mif_Series:
+        ReadString();
+        break;
+      case mif_NumCounter:
+        ReadInt();
+        break;
+      default:
+        return Finish();
+    }
+  }
+}
+
+int frameMif::VariableFormats() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_VariableFormat) return Finish();
+    VariableFormat();
+  }
+}
+
+int frameMif::VariableFormat() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_VariableName:
+      case mif_VariableDef:
+        ReadString();
+        break;
+      default:
+        return Finish();
+    }
+  }
+}
+
+int frameMif::Page() {
+  Next();
+  for (;;) {
+    switch (tok_) {
+      case mif_PageType:
+        pass_->SetPageType(ReadValue());
+        break;
+      case mif_TextRect:
+        TextRect();
+        break;
+      default:
+        return Finish();
+    }
+  }
+}

@@ -1,0 +1,97 @@
+// frameMif: the recursive-descent statement parser over frameMifscan's tokens. It knows the
+// nesting of the MIF statements the passes use, checks each argument's kind, converts arguments
+// to values and calls the pass (framePass) back in document order. It knows nothing of HTML.
+#ifndef DOCWEAVE_MIF_FRAMEMIF_H_
+#define DOCWEAVE_MIF_FRAMEMIF_H_
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "mif/framePass.h"
+#include "support/vFile.h"
+#include "support/vInt.h"
+#include "support/vString.h"
+
+class frameMifScanner;
+class kdtFileSet;
+
+class frameMif {
+ public:
+  // Builds the pass for a file index of the owner; the pass framework supplies it.
+  using PassFactory = std::function<std::unique_ptr<framePass>(kdtFileSet* owner, int index)>;
+
+  explicit frameMif(kdtFileSet* owner = nullptr) : owner_(owner) {}
+
+  kdtFileSet* owner() const { return owner_; }
+
+  // Parses the pass's MIF file, calling the pass back. 1 when the file was parsed (syntax
+  // errors included: they are reported and parsing goes on), 0 when the file check fails.
+  int ScanMIF(framePass& pass);
+
+  // One driver step: asserts "SomeSelected!=0", builds the pass for `index`, parses when the
+  // pass says it is ready (`ready`, default: always) and destroys the pass. The result of ScanMIF,
+  // or 0 when the pass was not ready.
+  int RunPass(int index, const PassFactory& make,
+              const std::function<bool(framePass&)>& ready = nullptr);
+
+  // Parser messages go to the error log and also to `also` when set.
+  void SetMessageStream(std::ostream* also) { messages_ = also; }
+
+ private:
+  int Next();
+  // "ERROR: " + token line + text (or the text alone) to the error log and the message stream.
+  void Message(const std::string& text, bool located = true);
+  void Unexpected();
+  int Finish();
+  vString ReadString();
+  std::optional<vInt> ReadInt();
+  int ReadValue(bool isChar = false, vString* word = nullptr);
+
+  int BookBody();
+  int DocumentBody();
+  int BookComponent();
+  int ConditionCatalog();
+  int Condition();
+  int PgfCatalog();
+  int Pgf();
+  int PgfFont();
+  int TextFlow();
+  int Notes();
+  int FNote();
+  int Para();
+  int ParaLine();
+  int Conditional();
+  int Marker();
+  int Variable();
+  int XRef();
+  int Font();
+  int FontCatalog();
+  int Tbls();
+  int Tbl();
+  int Content();
+  int Rows();
+  int Row();
+  int Cell();
+  int AFrames();
+  int Frame();
+  int ImportObject(const std::optional<vInt>& frameId, const std::optional<vInt>& unique);
+  int TextRect();
+  int Document();
+  int InitialAutoNums();
+  int AutoNumSeries();
+  int VariableFormats();
+  int VariableFormat();
+  int Page();
+
+  kdtFileSet* owner_;
+  framePass* pass_ = nullptr;
+  frameMifScanner* scanner_ = nullptr;
+  std::ostream* messages_ = nullptr;
+  vFile file_;   // the run's MIF file, as the pass gave it
+  int tok_ = 0;  // lookahead token
+};
+
+#endif  // DOCWEAVE_MIF_FRAMEMIF_H_
