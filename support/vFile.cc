@@ -58,18 +58,20 @@ vFile::vFile() {
 }
 
 vFile::vFile(const vString& name, const vString& type) : type_(type) {
-  assignName(name, currentDirectoryPath(), Resolution::kExpand);
+  assignName(name, nullptr, Resolution::kExpand);
   examine();
 }
 
 vFile::vFile(const vString& name, const vFile& base, const vString& type) : type_(type) {
-  assignName(name, baseDirectory(base), Resolution::kVerbatim);
+  vString dir = baseDirectory(base);
+  assignName(name, &dir, Resolution::kVerbatim);
   examine();
 }
 
 vFile::vFile(const vFile& file, const vFile& base) : vCollectable(file) {
   copyFields(file);
-  assignName(file.name_, baseDirectory(base), Resolution::kVerbatim);
+  vString dir = baseDirectory(base);
+  assignName(file.name_, &dir, Resolution::kVerbatim);
   examine();
 }
 
@@ -108,17 +110,19 @@ void vFile::completePath() {
 
 vFile::~vFile() = default;
 
-void vFile::assignName(const vString& given, const vString& directory, Resolution resolution) {
+void vFile::assignName(const vString& given, const vString* directory, Resolution resolution) {
   vString name = given;
   if (resolution == Resolution::kExpand) vPath::expandEnvironment(name);
   if (!name.empty()) vPath::normaliseSeparators(name);
-  if (name.empty()) {
-    fullPath_ = directory;
-    name_ = directory;
-  } else {
-    fullPath_ = vPath::isRelative(name) ? vPath::resolve(directory, name) : name;
+  if (!name.empty() && !vPath::isRelative(name)) {
+    fullPath_ = name;
     name_ = name;
+    return;
   }
+  // Only relative names need the directory, which costs a system call when it is the current one.
+  vString dir = directory != nullptr ? *directory : currentDirectoryPath();
+  fullPath_ = name.empty() ? dir : vPath::resolve(dir, name);
+  name_ = name.empty() ? dir : name;
 }
 
 void vFile::examine() {

@@ -111,7 +111,8 @@ class vFile : public vCollectable {
 
  protected:
   enum class Resolution { kExpand, kVerbatim };
-  void assignName(const vString& name, const vString& directory, Resolution resolution);
+  // Sets name and full path; a null directory stands for the current one.
+  void assignName(const vString& name, const vString* directory, Resolution resolution);
   void copyFields(const vFile& other);
   void completePath();  // an empty full path from the name and the current directory
   void findType(const std::string& head);
