@@ -1,0 +1,422 @@
+// The convert pass: character runs, line ends, list levels, paragraphs, markers, links,
+// cross-references, anchored graphics and the macro callback.
+#include "passes/frameConvertPass.h"
+
+#include <ostream>
+#include <string>
+
+#include "passes/frameClock.h"
+#include "passes/frameDIPath.h"
+#include "passes/frameEdition.h"
+#include "passes/frameLinkCommand.h"
+#include "passes/frameStatus.h"
+#include "support/vApp.h"
+#include "support/vInt.h"
+#include "support/vLog.h"
+#include "support/vRunProgram.h"
+#include "support/vSlist.h"
+#include "template/kdtFileSet.h"
+#include "template/kdtLookups.h"
+#include "template/kdtMacro.h"
+#include "template/kdtMacroFiles.h"
+
+namespace {
+
+vString Decimal(int n) {
+  return vString(std::to_string(n));
+}
+
+}  // namespace
+
+vString frameReplaceLineFeeds(const vString& text, const vString& lineEndings) {
+  if (lineEndings == "\n" || !text.contains("\n")) return text;
+  vString out;
+  for (char c : text.view()) {
+    if (c == '\n')
+      out += lineEndings;
+    else
+      out += c;
+  }
+  return out;
+}
+
+namespace {
+
+// The graphic a page shows for an imported file: its name with the extension "gif".
+vString GifName(const vString& path) {
+  if (path.endsWith(".")) return path + "gif";
+  std::size_t dot = path.rfind('.');
+  std::size_t separator = path.view().find_last_of("/\\>:");
+  if (dot == vString::npos || (separator != vString::npos && dot < separator)) return path + ".gif";
+  return path.substr(0, dot + 1) + "gif";
+}
+
+}  // namespace
+
+frameConvertPass::frameConvertPass(kdtFileSet& fileSet, int fileIndex)
+    : framePassBase(fileSet, fileIndex) {
+  const kdtFileSet_Options* options = fileSet_.options();
+  lineEndings_ = options ? options->stringField(kdtTok::LineEndings) : vString("\n");
+  frameStatus("Translating \"" + Document().name() + "\" ...");
+
+  for (const char* name : {"AUTOTAG", "LINKTAG", "PGFNUMBER"}) textBuiltins_[name] = vString();
+  vString date, time;
+  frameNow(&date, &time);
+  textBuiltins_["DATE"] = date;
+  textBuiltins_["TIME"] = time;
+  const vApp* app = vApp::current();
+  textBuiltins_["USERNAME"] = app ? app->userName() : vString();
+  split_ = Record<frameFileSplit>(fileSet_.runtime(), frameSplitInfoKey);
+  StartOutputFiles();
+
+  switch (frameCurrentEdition()) {
+    case frameEdition::kFoundry:
+      GenerateExternFiles();
+      break;
+    case frameEdition::kVintner:
+      break;
+    default:
+      vAssertFailed("FALSE", "frameConvertPass", __LINE__);
+  }
+  frameStatus("Processing External Files ...");
+}
+
+frameConvertPass::~frameConvertPass() {
+  Finish();
+}
+
+const vFile& frameConvertPass::MifFile() {
+  return entry_->mifFileInfo();
+}
+
+const vString* frameConvertPass::TextBuiltin(std::string_view name) const {
+  auto it = textBuiltins_.find(std::string(name));
+  return it == textBuiltins_.end() ? nullptr : &it->second;
+}
+
+const vFile* frameConvertPass::FileBuiltin(std::string_view name) const {
+  auto it = fileBuiltins_.find(std::string(name));
+  return it == fileBuiltins_.end() ? nullptr : &it->second;
+}
+
+// ---- macros
+
+vString frameConvertPass::ExpandMacro(const vString& name, const vString& content,
+                                      const vString& macro, int generate) {
+  generate_ = generate;
+  elementName_ = name;
+  elementContent_ = content;
+  vString text = frameReplaceLineFeeds(macro, lineEndings_);
+  kdtMacro expander(text);
+  expander.Expand(&frameConvertPass::MacroCallback, this);
+  generate_ = 0;
+  return text;
+}
+
+void frameConvertPass::MacroCallback(int kind, const vString& name, const vSlist& arguments,
+                                     vString& output, void* self) {
+  static_cast<frameConvertPass*>(self)->Callback(kind, name, arguments, output);
+}
+
+void frameConvertPass::Callback(int kind, const vString& name, const vSlist& arguments,
+                                vString& output) {
+  output.clear();
+  switch (kind) {
+    case kdtMacroReference: {
+      if (name == elementName_) {
+        output = elementContent_;
+        return;
+      }
+      if (const kdtMacros* macros = entry_->macros())
+        if (const kdtMacros_Entry* user = macros->entry(kdtTok::User))
+          if (const vString* text = user->valueAs(name.view())) {
+            output = frameReplaceLineFeeds(*text, lineEndings_);
+            return;
+          }
+      if (const vString* value = TextBuiltin(name.view())) output = *value;
+      return;
+    }
+    case kdtMacroCall: {
+      if (const vFile* file = FileBuiltin(name.view())) {
+        output = kdtMacroFormatFile(*file, Document(), arguments);
+        return;
+      }
+      if (name == "IMPORT" && !arguments.empty()) output = kdtMacroImport(arguments);
+      return;
+    }
+    case kdtMacroSilentCall: {
+      if (name != "EXECUTE" || arguments.empty() || !generate_ ||
+          frameCurrentEdition() != frameEdition::kFoundry)
+        return;
+      const auto* command = dynamic_cast<const vString*>(arguments.first());
+      if (!command) return;
+      frameStatus("Executing script: \"" + *command + "\"");
+      vLogCategory("frameConvertPass") << "@EXECUTE(" << command->view() << ")" << std::endl;
+      vRunProgram(*command, true);
+      vLogCategory("frameConvertPass") << "done" << std::endl;
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// ---- characters
+
+vString frameConvertPass::CurrentFont() {
+  if (!fontFamily_.empty()) return fontFamily_;
+  if (!pgfFontFamily_.empty()) return pgfFontFamily_;
+  return catalogFonts_[pgfTag_.str()];
+}
+
+const kdtCharMapSet* frameConvertPass::CurrentCharMapSet() {
+  vString font = CurrentFont();
+  auto it = charMapSets_.find(font.str());
+  if (it != charMapSets_.end()) return it->second;
+  const kdtSelection_CharMapSets* sets = fileSet_.charMapSets();
+  const kdtCharMapSet* set = sets ? ResolveCharMapSet(*entry_, *sets, font.view()) : nullptr;
+  charMapSets_.emplace(font.str(), set);
+  return set;
+}
+
+vString frameConvertPass::MapText(const vString& text, bool passThrough) {
+  vString mapped = text;
+  if (const kdtCharMapSet* set = CurrentCharMapSet()) MapCharacters(mapped, *set, passThrough);
+  return mapped;
+}
+
+vString frameConvertPass::MapChar(const vString& keyword, bool passThrough) {
+  vString mapped = keyword;
+  if (const kdtCharMapSet* set = CurrentCharMapSet())
+    MapSymbol(mapped, *set, passThrough);
+  else
+    mapped.clear();
+  return mapped;
+}
+
+bool frameConvertPass::ConditionPassThrough() const {
+  if (conditionTag_.empty()) return false;
+  const kdtConditions* conditions = entry_->conditions();
+  const kdtConditions_Entry* show = conditions ? conditions->entry(kdtTok::Show) : nullptr;
+  const vInt* state = show ? show->valueAs(conditionTag_.view()) : nullptr;
+  return state && (state->value() & 1);
+}
+
+void frameConvertPass::Para_PgfNumString(const vString& text) {
+  textBuiltins_["PGFNUMBER"] = MapText(text, false);
+}
+
+void frameConvertPass::ParaLine_String(const vString& text) {
+  if (!inBody_) return;
+  // Text after a soft hyphen on the same line: the hyphen did not end the line.
+  if (!text.empty()) softHyphenPending_ = 0;
+  vString mapped = MapText(text, ConditionPassThrough());
+  paragraphText_ += mapped;
+  runText_ += mapped;
+}
+
+void frameConvertPass::ParaLine_Char(int code, const vString& keyword) {
+  if (!inBody_) return;
+  if (code == frameValueSoftHyphen) {
+    softHyphenPending_ = 1;
+    return;
+  }
+  softHyphenPending_ = 0;
+  vString mapped = MapChar(keyword, ConditionPassThrough());
+  paragraphText_ += mapped;
+  runText_ += mapped;
+}
+
+void frameConvertPass::ParaLine_End() {
+  if (!inBody_) return;
+  int options = ParagraphOptions(pgfTag_);
+  if (!softHyphenPending_) {
+    if (!(options & frameOptionNoLineEnd)) ParaLine_String(lineEndings_);
+  } else if (!(options & frameOptionJoinHyphen)) {
+    ParaLine_String("-");
+  }
+  softHyphenPending_ = 0;
+}
+
+// ---- runs and paragraphs
+
+void frameConvertPass::Font_FTag(const vString& tag) {
+  // Fonts of the catalogs and of tables end no run of the body text.
+  if (statement_ == frameStatementTextFlow) FlushRun(tag);
+}
+
+void frameConvertPass::Font_End() {
+  // A catalog font must not become the character format of the first body paragraph.
+  if (statement_ != frameStatementTextFlow) {
+    fontTag_.clear();
+    fontFamily_.clear();
+  }
+}
+
+void frameConvertPass::FlushRun(const vString& newTag) {
+  if (!fontTag_.empty() && fontTag_ != newTag && ParagraphOptions(pgfTag_) != 0) {
+    vString name;
+    const kdtStyle_Data* style = ResolveStyle(*entry_, kdtTok::Characters, fontTag_.view(), name);
+    if (style) paragraphContent_ += ExpandMacro(name, runText_, style->macro(), 0);
+  } else {
+    paragraphContent_ += runText_;
+  }
+  runText_.clear();
+}
+
+frameLevelStyle frameConvertPass::LevelStyle(const vString& tag) const {
+  frameLevelStyle level;
+  const kdtStyle_Data* style = ResolveStyle(*entry_, kdtTok::Paragraphs, tag.view(), level.name);
+  if (!style) return level;
+  level.level = style->intField(kdtTok::Level, -1);
+  level.open = style->stringField(kdtTok::Open);
+  level.close = style->stringField(kdtTok::Close);
+  level.openPad = style->stringField(kdtTok::OpenPad);
+  level.closePad = style->stringField(kdtTok::ClosePad);
+  return level;
+}
+
+void frameConvertPass::Para_End() {
+  if (inBody_) {
+    textBuiltins_["AUTOTAG"] = Decimal(paraUnique_);
+    FlushRun(vString());
+    if (ParagraphOptions(pgfTag_) & frameOptionNewFile) CutBeforeNewFile();
+    vString name;
+    const kdtStyle_Data* style = ResolveStyle(*entry_, kdtTok::Paragraphs, pgfTag_.view(), name);
+    if (style) {
+      auto lookup = [this](const vString& tag) { return LevelStyle(tag); };
+      vString macro = levels_.Enter(pgfTag_, LevelStyle(pgfTag_), lookup) + style->macro();
+      textBuiltins_[name.str()] = paragraphText_;
+      fileBody_ += ExpandMacro(name, paragraphContent_, macro, 0);
+    }
+  }
+  textBuiltins_["PGFNUMBER"] = vString();
+  paragraphText_.clear();
+  paragraphContent_.clear();
+  runText_.clear();
+}
+
+void frameConvertPass::Pgf_End() {
+  if (statement_ == frameStatementPgfCatalog) catalogFonts_[pgfTag_.str()] = pgfFontFamily_;
+}
+
+// ---- frames and tables
+
+void frameConvertPass::Frame_Unique(const vInt* id, const vInt* unique) {
+  frameUniques_.emplace(Value(id), Value(unique));
+}
+
+void frameConvertPass::Tbl_Unique(const vInt* id, const vInt* unique) {
+  tableUniques_.emplace(Value(id), Value(unique));
+}
+
+void frameConvertPass::ImportObject_FileDI(const vString& path, const vInt* id, const vInt*) {
+  frameImages_.emplace(Value(id), path);
+}
+
+void frameConvertPass::ParaLine_AFrame(const vInt* frame) {
+  int id = Value(frame);
+  if (!inBody_) return;
+  bool foundry = frameCurrentEdition() == frameEdition::kFoundry;
+  bool image = false;
+  if (!foundry) {
+    auto it = frameImages_.find(id);
+    if (it != frameImages_.end()) {
+      image = true;
+      vString path = GifName(it->second);
+      vLogCategory("frameConvertPass::ParaLine_AFrame") << path.view() << std::endl;
+      const kdtFileSet_Options* options = fileSet_.options();
+      const vFile* destDir = options ? options->destDir() : nullptr;
+      vFile graphic = frameResolveDIPath(path, destDir ? *destDir : Document());
+      vLogCategory("frameConvertPass::ParaLine_AFrame") << graphic.fullPath().view() << std::endl;
+      vFile relative = vFile::relativeName(Document(), graphic);
+      vLogCategory("frameConvertPass::ParaLine_AFrame")
+          << relative.fullPath().view() << ", " << relative.name().view() << std::endl;
+      fileBuiltins_["REFFILE"] = relative;
+    }
+  }
+  auto unique = frameUniques_.find(id);
+  if ((image || foundry) && unique != frameUniques_.end()) {
+    vString text;
+    WriteExternFile(Decimal(unique->second), kdtTok::AnchoredFrames, text);
+    runText_ += text;
+  }
+}
+
+void frameConvertPass::ParaLine_ATbl(const vInt* id) {
+  if (!inBody_ || frameCurrentEdition() != frameEdition::kFoundry) return;
+  auto unique = tableUniques_.find(Value(id));
+  if (unique == tableUniques_.end()) return;
+  vString text;
+  WriteExternFile(Decimal(unique->second), kdtTok::Tables, text);
+  runText_ += text;
+}
+
+// ---- markers, links and cross-references
+
+void frameConvertPass::ResolveLink(const vFile& target, const vString& tag,
+                                   bool keepTagWhenUnknown) {
+  vFile linkFile = target;
+  vString linkTag;
+  if (const frameHash_vIntAndvString* keys = split_->Document(target)) {
+    const framevIntAndvString* record = keys->Find(tag);
+    if (!record) record = keys->Find(vString());
+    if (record) {
+      linkTag = record->tag();
+      kdtSelection_Files* files = fileSet_.files();
+      const kdtFile* owner =
+          files && record->fileIndex() > 0 ? files->file(record->fileIndex()) : nullptr;
+      if (owner)
+        if (const vFile* out = OutputFileOf(*owner, kdtTok::NewFiles, record->fileNumber().view()))
+          linkFile = *out;
+    }
+  } else {
+    linkFile = DocumentOutputFile(target);
+    if (keepTagWhenUnknown) linkTag = tag;
+  }
+  fileBuiltins_["LINKFILE"] = linkFile;
+  textBuiltins_["LINKTAG"] = linkTag;
+}
+
+void frameConvertPass::Marker_End() {
+  if (!inBody_) return;
+  const vString& type = markerType_;
+  if (type == frameConditionalText || type == frameHyperUnknown || type == frameHyperTag ||
+      type == frameXRefTag || type == frameXRefEnd)
+    return;
+  fileBuiltins_["LINKFILE"] = vFile();
+  textBuiltins_["LINKTAG"] = vString();
+  if (type == frameHyperGotoFile || type == frameHyperGotoFileTag) {
+    vString file, tag;
+    ParseLinkTarget(markerText_, &file, &tag);
+    vFile target = file.empty() ? Document() : vFile(file, Document(), vString());
+    ResolveLink(target, tag, markerText_.contains("ObjectId"));
+  }
+  vString name;
+  const kdtStyle_Data* style = ResolveStyle(*entry_, kdtTok::Markers, type.view(), name);
+  if (!style) return;
+  vString text = MapText(markerText_, style->options() & 1);
+  runText_ += ExpandMacro(name, text, style->macro(), 0);
+}
+
+void frameConvertPass::XRef_SrcText(const vString& text) {
+  xrefSourceTag_ = frameTagBeforeColon(text.view());
+}
+
+void frameConvertPass::XRef_SrcFile(const vString& file) {
+  if (!inBody_) return;
+  vString name;
+  const kdtStyle_Data* style =
+      ResolveStyle(*entry_, kdtTok::Markers,
+                   xrefSourceTag_.empty() ? frameXRefGotoFile : frameXRefGotoFileTag, name);
+  vFile target = file.empty() ? Document() : frameResolveDIPath(file, Document());
+  ResolveLink(target, xrefSourceTag_, false);
+  if (style) runText_ += ExpandMacro(name, vString(), style->macro(), 0);
+}
+
+void frameConvertPass::XRefEnd() {
+  if (!inBody_) return;
+  vString name;
+  if (const kdtStyle_Data* style = ResolveStyle(*entry_, kdtTok::Markers, frameXRefEnd, name))
+    runText_ += ExpandMacro(name, vString(), style->macro(), 0);
+}

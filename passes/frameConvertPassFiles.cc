@@ -1,0 +1,168 @@
+// The output side of the convert pass: split-off files and their built-ins, the macros of
+// tables and anchored frames, which external files are written, and the predicted names of
+// linked documents.
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "passes/frameConvertPass.h"
+#include "passes/frameEdition.h"
+#include "passes/frameStatus.h"
+#include "support/vLog.h"
+#include "support/vOutFile.h"
+#include "template/kdtEFiles.h"
+#include "template/kdtFileSet.h"
+#include "template/kdtLookups.h"
+
+namespace {
+vString Decimal(int n) {
+  return vString(std::to_string(n));
+}
+}  // namespace
+
+const kdtExternFiles_Entry* frameConvertPass::ExternEntry(int kind) const {
+  const kdtExternFiles* record = entry_->externFiles();
+  return record ? record->entry(kind) : nullptr;
+}
+
+const vFile* frameConvertPass::OutputFileOf(const kdtFile& file, int kind,
+                                            std::string_view name) const {
+  const kdtExternFiles* record = file.externFiles();
+  const kdtExternFiles_Entry* entry = record ? record->entry(kind) : nullptr;
+  const kdtExternFile_Data* data = entry ? entry->valueAs(name) : nullptr;
+  return data ? data->effectiveFile() : nullptr;
+}
+
+vString frameConvertPass::ListName(int n) const {
+  const kdtExternFiles_Entry* entry = ExternEntry(kdtTok::NewFiles);
+  if (!entry || n < 0 || static_cast<std::size_t>(n) >= entry->count()) return vString();
+  return entry->nameAt(static_cast<std::size_t>(n));
+}
+
+int frameConvertPass::ListCount() const {
+  const kdtExternFiles_Entry* entry = ExternEntry(kdtTok::NewFiles);
+  return entry ? static_cast<int>(entry->count()) : 0;
+}
+
+void frameConvertPass::StartOutputFiles() {
+  int first = NewFileNumber();
+  int count = ListCount();
+  vFile firstFile, lastFile;
+  if (const vFile* f = OutputFileOf(*entry_, kdtTok::NewFiles, ListName(first).view()))
+    firstFile = *f;
+  if (count > 0)
+    if (const vFile* f = OutputFileOf(*entry_, kdtTok::NewFiles, ListName(count - 1).view()))
+      lastFile = *f;
+  fileBuiltins_["NEWFILEFIRST"] = firstFile;
+  fileBuiltins_["NEWFILELAST"] = lastFile;
+  for (const char* name : {"FILE", "REFFILE", "NEWFILE", "LINKFILE"}) fileBuiltins_[name] = vFile();
+  fileBuiltins_["NEWFILEPREV"] = firstFile;
+  fileBuiltins_["NEWFILENEXT"] = firstFile;
+  textBuiltins_["NEWFILENUMBER"] = "1";
+  textBuiltins_["NEWFILETOTAL"] = Decimal(count);
+  SetNewFileVars(first);
+}
+
+void frameConvertPass::SetNewFileVars(int n) {
+  int count = ListCount();
+  // A missing list entry repeats the file found before it.
+  vFile scratch;
+  auto take = [&](int i) {
+    if (const vFile* f = OutputFileOf(*entry_, kdtTok::NewFiles, ListName(i).view())) scratch = *f;
+  };
+  if (n >= 0 && n < count) take(n);
+  fileBuiltins_["NEWFILE"] = scratch;
+  textBuiltins_["NEWFILENUMBER"] = Decimal(n + 1);
+  if (n - 1 >= 0) {
+    if (n - 1 < count) take(n - 1);
+    fileBuiltins_["NEWFILEPREV"] = scratch;
+  }
+  if (n + 1 < count) {
+    take(n + 1);
+    fileBuiltins_["NEWFILENEXT"] = scratch;
+  }
+}
+
+void frameConvertPass::CloseLevels() {
+  auto lookup = [this](const vString& tag) { return LevelStyle(tag); };
+  // The closing texts are template text like the macros they close: written with the
+  // template's line endings, so one page never mixes two kinds of line ends.
+  vString closing;
+  levels_.Close(&closing, lookup);
+  fileBody_ += frameReplaceLineFeeds(closing, lineEndings_);
+}
+
+void frameConvertPass::CutBeforeNewFile() {
+  CloseLevels();
+  WriteExternFile(Decimal(NewFileNumber() - 1), kdtTok::NewFiles, fileBody_);
+  fileBody_.clear();
+  SetNewFileVars(NewFileNumber());
+}
+
+void frameConvertPass::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  CloseLevels();
+  WriteExternFile(Decimal(NewFileNumber()), kdtTok::NewFiles, fileBody_);
+  fileBody_.clear();
+  frameStatus(vString());
+}
+
+int frameConvertPass::IsGenerated(int kind) const {
+  const kdtFileSet_Options* options = fileSet_.options();
+  const kdtExternFiles* record = entry_->externFiles();
+  return options && record && ::IsGenerated(*options, *record, kind) ? 1 : 0;
+}
+
+bool frameConvertPass::WriteOutput(const vFile& file, const vString& text) {
+  vOutFile out(file);
+  if (out.isOpen()) out.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (out.close()) return true;
+  // No half-written page may stay behind looking complete.
+  vFile(file).remove();
+  written_ = 0;
+  LastError() = "Unable to write the HTML file " + file.fullPath();
+  return false;
+}
+
+void frameConvertPass::WriteExternFile(const vString& name, int kind, vString& text) {
+  int generate = IsGenerated(kind);
+  const kdtExternFiles_Entry* entry = ExternEntry(kind);
+  const kdtExternFile_Data* data = entry ? entry->valueAs(name.view()) : nullptr;
+  if (!data) return;
+  if (kind != kdtTok::NewFiles && kind != kdtTok::Tables && kind != kdtTok::AnchoredFrames) return;
+  vString resolved;
+  const kdtStyle_Data* style = ResolveExternStyle(*entry_, kind, name.view(), resolved);
+  const vFile* file = data->effectiveFile();
+  fileBuiltins_["FILE"] = file ? *file : vFile();
+  vString macro = style ? style->macro() : vString();
+  if (kind != kdtTok::NewFiles) {
+    text = ExpandMacro(resolved, text, macro, generate);
+    return;
+  }
+  vString page = ExpandMacro(resolved, text, macro, generate);
+  if (!generate || !file) return;
+  frameStatus("Generating NewFile: " + file->name());
+  vLogCategory("frameConvertPass") << "Outputing " << file->name().view() << std::endl;
+  WriteOutput(*file, page);
+}
+
+vFile frameConvertPass::DocumentOutputFile(const vFile& document) const {
+  const kdtFileSet_Options* options = fileSet_.options();
+  vString extension;
+  if (const kdtStyleSet* styles = entry_->linkedStyleSet())
+    if (const kdtStyleSet_Entry* newFiles = styles->entry(kdtTok::NewFiles))
+      if (const kdtStyle_Data* first = newFiles->first()) extension = first->extension();
+  if (!options) return document;
+  vString name = LinkedDocumentName(kdtBaseName(document.name().view()), extension.view(), *options,
+                                    frameKdtEdition());
+  vFile beside(name, document, vString());
+  return vFile::relativeName(Document(), beside);
+}
+
+// The host automation that prints tables and frames to PostScript and extracts them as MIF
+// files drives the host application; until it is present nothing is generated and the pages
+// refer to the names the template gives those files.
+void frameConvertPass::GenerateExternFiles() {
+  vLogCategory("frameConvertPass") << "GenerateExternFiles: no host automation" << std::endl;
+}

@@ -1,0 +1,210 @@
+// The scan and convert passes end to end on documents replayed as the MIF parser reports
+// them: pages, links, split-off files, levels, line ends, graphics and which files are written.
+#include "passes/frameConvertPass.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "passes/frameScanPass.h"
+#include "passes/frameTestDocument.h"
+#include "support/vTestScratch.h"
+#include "template/kdtLookups.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+class frameConvertPassTest : public ::testing::Test {
+ protected:
+  frameConvertPassTest() : tmpl_(dir_ / "doc.mif") {
+    dir_.write("doc.mif", "<MIFFile 5.00>\n");
+    // Pages: one body rectangle 1, a master page rectangle 2.
+    doc_.Page(true, 1).Page(false, 2);
+    Style(kdtTok::NewFiles, "Default", "<HTML>\n$Default;</HTML>\n");
+    tmpl_.styles()
+        .entry(kdtTok::NewFiles)
+        ->valueAs("Default")
+        ->put(kdtTok::Extension, kdtStr("htm"));
+    Style(kdtTok::Paragraphs, "P", "<P>$P;</P>\n", 5);
+    Style(kdtTok::Characters, "EM", "<EM>$EM;</EM>");
+    tmpl_.Map(kdtTok::Paragraphs, "Body", "P");
+    tmpl_.Map(kdtTok::Characters, "Emphasis", "EM");
+  }
+
+  void Style(int kind, const std::string& name, const std::string& macro, int options = 0,
+             int level = -1, std::string open = "", std::string close = "",
+             std::string openPad = "", std::string closePad = "") {
+    tmpl_.Style(kind, name, frameTestStyle(macro, options, level, open, close, openPad, closePad));
+  }
+
+  void Scan() {
+    frameScanPass scan(tmpl_.set(), 1);
+    ASSERT_TRUE(scan.ok());
+    doc_.Replay(scan);
+  }
+  // Scans, converts, and returns every file of the directory but the document.
+  Files Convert() {
+    Scan();
+    {
+      frameConvertPass convert(tmpl_.set(), 1);
+      doc_.Replay(convert);
+    }
+    Files files;
+    for (const auto& f : std::filesystem::directory_iterator(dir_.path())) {
+      std::string name = f.path().filename().string();
+      if (name != "doc.mif") files[name] = vScratchDirectory::read(f.path().string());
+    }
+    return files;
+  }
+  const frameFileSplit& Split() {
+    return *std::dynamic_pointer_cast<frameFileSplit>(
+        tmpl_.set().runtime().findShared(vString(frameSplitInfoKey)));
+  }
+
+  vScratchDirectory dir_;
+  frameTestTemplate tmpl_;
+  frameTestDocument doc_;
+};
+
+TEST_F(frameConvertPassTest, OnePageWithCharacterRunsAndNothingFromMasterPages) {
+  doc_.CatalogFont("Emphasis").CatalogFont("Strong");  // catalog fonts end no body run
+  doc_.Para("Body", 10, 1,
+            {{frameString("Hello "), frameFont("Emphasis"), frameString("world"), frameFont("")}});
+  doc_.Para("Body", 11, 2, {{frameString("running header")}});
+  doc_.Para("Other", 12, 1, {{frameString("a"), frameChar(20, "Tab"), frameString("b")}});
+  Files files = Convert();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files["doc.htm"], "<HTML>\r\n<P>Hello <EM>world</EM>\r\n</P>\r\nab\r\n</HTML>\r\n");
+}
+
+TEST_F(frameConvertPassTest, SplitOffFilesAndTheirBuiltins) {
+  Style(kdtTok::NewFiles, "Default",
+        "[$NEWFILENUMBER;/$NEWFILETOTAL; $NEWFILE(unix, basename); prev=$NEWFILEPREV(unix, "
+        "basename); next=$NEWFILENEXT(unix, basename); first=$NEWFILEFIRST(unix, basename); "
+        "last=$NEWFILELAST(unix, basename); file=$FILE(unix, basename);]\n$Default;");
+  tmpl_.styles().entry(kdtTok::NewFiles)->valueAs("Default")->put(kdtTok::Extension, kdtStr("htm"));
+  Style(kdtTok::Paragraphs, "H", "<H1>$H;</H1>\n", 5 | 8);
+  tmpl_.Map(kdtTok::Paragraphs, "Chapter", "H");
+  doc_.Para("Body", 10, 1, {{frameString("intro")}});
+  doc_.Para("Chapter", 20, 1, {{frameString("One")}});
+  doc_.Para("Body", 21, 1, {{frameString("text")}});
+  doc_.Para("Chapter", 30, 1, {{frameString("Two")}});
+  Files files = Convert();
+  ASSERT_EQ(files.size(), 3u) << ::testing::PrintToString(files);
+  EXPECT_EQ(files["doc.htm"],
+            "[1/3 doc.htm prev=doc.htm next=doc1.htm first=doc.htm last=doc2.htm file=doc.htm]"
+            "\r\n<P>intro\r\n</P>\r\n");
+  EXPECT_EQ(files["doc1.htm"],
+            "[2/3 doc1.htm prev=doc.htm next=doc2.htm first=doc.htm last=doc2.htm file=doc1.htm]"
+            "\r\n<H1>One\r\n</H1>\r\n<P>text\r\n</P>\r\n");
+  // The last piece keeps the NEWFILENEXT it had.
+  EXPECT_EQ(files["doc2.htm"],
+            "[3/3 doc2.htm prev=doc1.htm next=doc2.htm first=doc.htm last=doc2.htm file=doc2.htm]"
+            "\r\n<H1>Two\r\n</H1>\r\n");
+
+  // Every body paragraph is registered with the file its paragraph goes to.
+  const frameHash_vIntAndvString* keys = Split().Document(vFile(vString(dir_ / "doc.mif")));
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(keys->Find("")->fileNumber(), "0");
+  EXPECT_EQ(keys->Find("10")->fileNumber(), "0");
+  EXPECT_EQ(keys->Find("20")->fileNumber(), "1");
+  EXPECT_EQ(keys->Find("21")->fileNumber(), "1");
+  EXPECT_EQ(keys->Find("30")->fileNumber(), "2");
+  EXPECT_EQ(keys->Find("30")->tag(), "30");
+}
+
+TEST_F(frameConvertPassTest, HypertextLinksAndTargets) {
+  Style(kdtTok::Paragraphs, "H", "<H1>$H;</H1>\n", 5 | 8);
+  tmpl_.Map(kdtTok::Paragraphs, "Chapter", "H");
+  Style(kdtTok::Markers, "Go", "<A HREF=\"$LINKFILE(unix, basename);#$LINKTAG;\">", 1);
+  Style(kdtTok::Markers, "End", "</A>", 1);
+  tmpl_.Map(kdtTok::Markers, "Hyper Goto File&Tag", "Go");
+  tmpl_.Map(kdtTok::Markers, "Hyper End", "End");
+  doc_.Para("Body", 10, 1,
+            {{frameMarker(8, "gotolink Target", 100), frameChar(20, "Tab"), frameString("here")},
+             {frameMarker(8, "gotolink other.fm:Intro", 101), frameString("other")},
+             {frameMarker(8, "gotoObjectId other.fm:2 17", 102), frameString("object")}});
+  doc_.Para("Chapter", 20, 1, {{frameMarker(8, "newlink Target", 103), frameString("Two")}});
+  Files files = Convert();
+  ASSERT_EQ(files.size(), 2u) << ::testing::PrintToString(files);
+  // The jump ends at the Char (a Tab without a mapping, which writes nothing); the target lies
+  // in the split-off file that its paragraph opens, anchored at that paragraph's number. A
+  // document the split table does not know gets its predicted name and no tag, unless the
+  // link names an object number.
+  EXPECT_EQ(files["doc.htm"],
+            "<HTML>\r\n<P><A HREF=\"doc1.htm#20\"></A>here\r\n"
+            "<A HREF=\"other.htm#\">other</A>\r\n"
+            "<A HREF=\"other.htm#17\">object</A>\r\n</P>\r\n</HTML>\r\n");
+}
+
+TEST_F(frameConvertPassTest, SoftHyphensLineEndsAndPlainParagraphs) {
+  Style(kdtTok::Paragraphs, "Join", "<P>$Join;</P>\n", 5);
+  Style(kdtTok::Paragraphs, "Keep", "<P>$Keep;</P>\n", 4);
+  Style(kdtTok::Paragraphs, "Plain", "<PRE>$Plain;</PRE>\n", 0);
+  Style(kdtTok::Paragraphs, "Flat", "<P>$Flat;</P>\n", 2 | 4);
+  for (const char* tag : {"Join", "Keep", "Plain", "Flat"}) tmpl_.Map(kdtTok::Paragraphs, tag, tag);
+  doc_.Para("Join", 1, 1,
+            {{frameString("hyphen"), frameChar(61, "SoftHyphen")}, {frameString("ation")}});
+  doc_.Para("Keep", 2, 1,
+            {{frameString("hyphen"), frameChar(61, "SoftHyphen")}, {frameString("ation")}});
+  // A soft hyphen inside a line does not end it.
+  doc_.Para(
+      "Join", 3, 1,
+      {{frameString("a"), frameChar(61, "SoftHyphen"), frameString("b")}, {frameString("c")}});
+  doc_.Para("Plain", 4, 1, {{frameFont("Emphasis"), frameString("raw"), frameFont("")}});
+  doc_.Para("Flat", 5, 1, {{frameString("one ")}, {frameString("line")}});
+  Files files = Convert();
+  EXPECT_EQ(files["doc.htm"],
+            "<HTML>\r\n<P>hyphenation\r\n</P>\r\n<P>hyphen-ation\r\n</P>\r\n"
+            "<P>ab\r\nc\r\n</P>\r\n<PRE>raw\r\n</PRE>\r\n<P>one line</P>\r\n</HTML>\r\n");
+}
+
+TEST_F(frameConvertPassTest, ListLevelsAcrossParagraphsAndFiles) {
+  Style(kdtTok::Paragraphs, "I1", "<LI>$I1;\n", 5, 1, "<UL>\n", "</UL>\n", "<UL><LI>\n", "</UL>\n");
+  Style(kdtTok::Paragraphs, "I2", "<LI>$I2;\n", 5, 2, "<UL>\n", "</UL>\n", "<UL><LI>\n", "</UL>\n");
+  Style(kdtTok::Paragraphs, "Z", "<P>$Z;</P>\n", 5, 0);
+  tmpl_.Map(kdtTok::Paragraphs, "Item1", "I1");
+  tmpl_.Map(kdtTok::Paragraphs, "Item2", "I2");
+  tmpl_.Map(kdtTok::Paragraphs, "Zero", "Z");
+  doc_.Para("Item1", 1, 1, {{frameString("a")}});
+  doc_.Para("Item2", 2, 1, {{frameString("b")}});
+  doc_.Para("Body", 3, 1, {{frameString("c")}});   // Level -1: the list stays open
+  doc_.Para("Zero", 4, 1, {{frameString("d")}});   // 2 to 0: two padded closes
+  doc_.Para("Item2", 5, 1, {{frameString("e")}});  // 0 to 2: two padded opens, open at the end
+  Files files = Convert();
+  // The closing texts written at the end of the file follow the LineEndings too.
+  EXPECT_EQ(files["doc.htm"],
+            "<HTML>\r\n<UL>\r\n<LI>a\r\n\r\n<UL>\r\n<LI>b\r\n\r\n<P>c\r\n</P>\r\n"
+            "</UL>\r\n</UL>\r\n<P>d\r\n</P>\r\n<UL><LI>\r\n<UL><LI>\r\n<LI>e\r\n\r\n"
+            "</UL>\r\n</UL>\r\n</HTML>\r\n");
+}
+
+TEST_F(frameConvertPassTest, ImportedGraphicsAndCrossReferences) {
+  Style(kdtTok::AnchoredFrames, "Default", "<IMG SRC=\"$REFFILE(unix, name);\">");
+  Style(kdtTok::Markers, "XT", "<A HREF=\"$LINKFILE(unix, basename);#$LINKTAG;\">", 1);
+  Style(kdtTok::Markers, "XE", "</A>", 1);
+  tmpl_.Map(kdtTok::Markers, "X-Ref Goto File&Tag", "XT");
+  tmpl_.Map(kdtTok::Markers, "X-Ref End", "XE");
+  doc_.Frame(5, 500, 0, "<c\\>fig.eps").Frame(6, 600, 0);
+  doc_.Para("Body", 10, 1,
+            {{frameAFrame(5), frameAFrame(6), frameMarker(9, "Intro: Introduction", 300)},
+             {frameXRef("Intro: Introduction", "", 301), frameString("see"), frameXRefEnd()}});
+  Files files = Convert();
+  EXPECT_EQ(files["doc.htm"],
+            "<HTML>\r\n<P><IMG SRC=\"fig.gif\">\r\n<A HREF=\"doc.htm#10\">see</A>\r\n</P>\r\n"
+            "</HTML>\r\n");
+  // The frame with a graphic is listed once, with its forms; the empty frame too.
+  kdtList_NameTypeList* frames = tmpl_.entry().scan().files()->items(kdtTok::AnchoredFrames);
+  ASSERT_EQ(frames->size(), 2u);
+}
+
+TEST_F(frameConvertPassTest, NoPagesWhenTheGenerationListLacksNewFiles) {
+  tmpl_.set().options()->put(kdtTok::GenerationList, std::make_shared<kdtList_FSToken>());
+  doc_.Para("Body", 10, 1, {{frameString("x")}});
+  EXPECT_TRUE(Convert().empty());
+}
+
+}  // namespace

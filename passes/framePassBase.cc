@@ -1,0 +1,146 @@
+// The pass base: construction of the shared records and the parse context.
+#include "passes/framePassBase.h"
+
+#include "passes/frameEdition.h"
+#include "passes/frameLinkCommand.h"
+#include "support/vInt.h"
+#include "support/vLog.h"
+#include "template/kdtFileSet.h"
+#include "template/kdtLookups.h"
+
+framePassBase::framePassBase(kdtFileSet& fileSet, int fileIndex)
+    : fileSet_(fileSet), entry_(nullptr), fileIndex_(fileIndex) {
+  kdtSelection_Files* files = fileSet_.files();
+  if (fileIndex_ <= 0 || !files || static_cast<std::size_t>(fileIndex_) >= files->count())
+    vAssertFailed("SomeSelected!=0", "framePass", __LINE__);
+  entry_ = files->file(static_cast<std::size_t>(fileIndex_));
+  if (!entry_) vAssertFailed("SomeSelected!=0", "framePass", __LINE__);
+
+  switch (frameCurrentEdition()) {
+    case frameEdition::kFoundry:
+      // The host automation record is made by the host-automation layer, which registers it
+      // under "FileSet Command" for the options' output directory; without it the Foundry
+      // steps cannot run.
+      command_ = fileSet_.runtime().findShared(vString(frameCommandKey));
+      break;
+    case frameEdition::kVintner:
+      break;
+    default:
+      vAssertFailed("FALSE", "framePass", __LINE__);
+  }
+
+  for (std::size_t i = 1; i < files->count(); ++i) {
+    kdtFile* file = files->file(i);
+    if (file && file->fileInfo())
+      documentIndex_.insert(std::make_shared<vFile>(*file->fileInfo()),
+                            std::make_shared<vInt>(static_cast<std::int32_t>(i)));
+  }
+  lastError_ = Record<vString>(fileSet_.runtime(), frameLastErrorKey);
+  uniqueByFrame_ = Record<vHash>(entry_->runtime(), frameUniqueByFrameKey);
+  uniqueByTbl_ = Record<vHash>(entry_->runtime(), frameUniqueByTblKey);
+}
+
+framePassBase::~framePassBase() = default;
+
+void framePassBase::SetPgfTag(const vString& tag) {
+  pgfTag_ = tag;
+  tagKnown_ = 1;
+}
+
+void framePassBase::SetFontTag(const vString& tag) {
+  fontTag_ = tag;
+  fontFamily_ = vString();
+}
+
+void framePassBase::SetMarkerType(const vInt* n) {
+  markerType_ = frameMarkerTypeName(Value(n));
+}
+
+void framePassBase::SetMarkerText(const vString& text) {
+  markerText_ = text;
+  frameMarkerClass kind = frameClassifyMarker(markerType_, text.view());
+  markerType_ = kind.type;
+  if (kind.pending) hypertextPending_ = 1;
+}
+
+void framePassBase::EndPendingJump() {
+  if (!hypertextPending_) return;
+  markerText_ = vString();
+  markerType_ = vString(frameHyperEnd);
+  Marker_End();
+  hypertextPending_ = 0;
+}
+
+void framePassBase::SetLineTextRect(const vInt* n) {
+  int id = Value(n);
+  lineTextRect_ = id;
+  inBody_ = 0;
+  inFrame_ = 0;
+  int frame = frameId_;
+  switch (rects_.Locate(id, &frame)) {
+    case frameTextRects::Place::kBody:
+      inBody_ = 1;
+      break;
+    case frameTextRects::Place::kFrame:
+      inFrame_ = 1;
+      frameId_ = frame;
+      break;
+    case frameTextRects::Place::kNone:
+      break;
+  }
+}
+
+int framePassBase::ParagraphOptions(const vString& tag) const {
+  auto it = paragraphOptions_.find(tag.str());
+  if (it != paragraphOptions_.end()) return it->second;
+  vString resolved;
+  const kdtStyle_Data* style = ResolveStyle(*entry_, kdtTok::Paragraphs, tag.view(), resolved);
+  int options = style ? style->options() : 0;
+  paragraphOptions_.emplace(tag.str(), options);
+  return options;
+}
+
+int framePassBase::NewFileNumber() const {
+  if (tagKnown_ && inBody_ && (ParagraphOptions(pgfTag_) & frameOptionNewFile))
+    return newFileCount_ + 1;
+  return newFileCount_;
+}
+
+void framePassBase::EndPara() {
+  if (inBody_ && (ParagraphOptions(pgfTag_) & frameOptionNewFile)) ++newFileCount_;
+  tagKnown_ = 0;
+  fontTag_ = vString();
+  pgfFontFamily_ = vString();
+  fontFamily_ = vString();
+}
+
+void framePassBase::ParseLinkTarget(const vString& text, vString* file, vString* tag) {
+  frameParseLinkTarget(text.view(), file, tag);
+}
+
+const vFile& framePassBase::Document() const {
+  static const vFile kNone;
+  const vFile* document = entry_->fileInfo();
+  return document ? *document : kNone;
+}
+
+int framePassBase::DocumentIndex(const vFile& document) const {
+  return kdtIntValue(documentIndex_.find(document), 0);
+}
+
+// The host automation of the "Foundry" edition drives the host application by keystrokes; it
+// registers its record under "FileSet Command". Until it is present the Foundry steps refuse,
+// naming the document, so the driver reports why nothing was converted.
+int framePassBase::IntermediateFromDocument() {
+  if (!command_) {
+    LastError() =
+        "Unable to connect to FrameMaker: no host automation for " + Document().fullPath();
+    return 0;
+  }
+  LastError() = "Unable to create intermediate file: " + entry_->mifFileInfo().fullPath();
+  return 0;
+}
+
+int framePassBase::IntermediateThroughConditions() {
+  return IntermediateFromDocument();
+}

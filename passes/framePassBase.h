@@ -1,0 +1,162 @@
+// framePassBase: the pass base of the scan and the convert pass, on the parser's callback
+// interface framePass. It binds a pass to one file entry of the template, finds or creates the
+// run-time records the passes share through the template, and keeps the parse context the MIF
+// parser reports: which statement, page, text rectangle, paragraph, font, marker, condition,
+// cross-reference, frame and table the parser is in. On it it decides whether a line is body text
+// or frame text, which output file the current paragraph goes to, and what a marker is (type names,
+// hypertext commands, link targets).
+#ifndef DOCWEAVE_PASSES_FRAMEPASSBASE_H_
+#define DOCWEAVE_PASSES_FRAMEPASSBASE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "mif/framePass.h"
+#include "passes/frameTextRects.h"
+#include "support/vFile.h"
+#include "support/vHash.h"
+#include "support/vInt.h"
+#include "support/vString.h"
+
+class kdtFileSet;
+class kdtFile;
+class kdtStyle_Data;
+
+// The keys of the run-time records (template and file entry dictionaries, never stored).
+inline constexpr const char* frameLastErrorKey = "FileSet LastErrorMessage";
+inline constexpr const char* frameCommandKey = "FileSet Command";
+inline constexpr const char* frameSplitInfoKey = "FileSet SplitInfo";
+inline constexpr const char* frameLinkDependKey = "File LinkDependInfo";
+inline constexpr const char* frameUniqueByFrameKey = "File UniqueByFrame";
+inline constexpr const char* frameUniqueByTblKey = "File UniqueByTbl";
+
+// The "Options" bits of a paragraph style the passes test.
+enum : int {
+  frameOptionJoinHyphen = 1,  // a soft hyphen at a line end joins the word halves
+  frameOptionNoLineEnd = 2,   // the end of a source line writes nothing
+  frameOptionNewFile = 8,     // the paragraph starts a new output file
+};
+
+class framePassBase : public framePass {
+ public:
+  // Binds the pass to file entry `fileIndex` (1 and up) of `fileSet`, which must outlive it.
+  framePassBase(kdtFileSet& fileSet, int fileIndex);
+  ~framePassBase() override;
+  framePassBase(const framePassBase&) = delete;
+  framePassBase& operator=(const framePassBase&) = delete;
+
+  // Non-zero when the pass may be run (the driver parses only then).
+  int ok() const { return ok_; }
+
+  // ---- parse context the parser records (a missing number counts as 0)
+  void SetStatement(int code) override { statement_ = code; }
+  void SetPageType(int value) override { pageType_ = value; }
+  void SetPgfTag(const vString& tag) override;
+  void SetCatalogPgfTag(const vString& tag) override { SetPgfTag(tag); }
+  void SetPgfFontFamily(const vString& name) override { pgfFontFamily_ = name; }
+  void SetParaUnique(const vInt* n) override { paraUnique_ = Value(n); }
+  // After a Para: a body paragraph of a new-file style advances the new-file count; the
+  // paragraph-level font values are cleared.
+  void EndPara() override;
+  // The line's rectangle decides whether it is body text, frame text or neither.
+  void SetLineTextRect(const vInt* id) override;
+  // After a String or a Char of a ParaLine: ends a pending jump, whose link text it was.
+  void AfterString() override { EndPendingJump(); }
+  void AfterChar() override { EndPendingJump(); }
+  void SetFontTag(const vString& tag) override;
+  void SetFontFamily(const vString& name) override { fontFamily_ = name; }
+  void SetMarkerType(const vInt* n) override;
+  // Records the text and classifies hypertext and X-Ref markers by it.
+  void SetMarkerText(const vString& text) override;
+  void SetMarkerUnique(const vInt* n) override { markerUnique_ = Value(n); }
+  void SetConditionTag(const vString& tag) override { conditionTag_ = tag; }
+  void ClearConditionTag() override { conditionTag_ = vString(); }
+  void SetXRefUnique(const vInt* n) override { xrefUnique_ = Value(n); }
+  void SetFrameId(const vInt* n) override { frameId_ = Value(n); }
+  void SetTblId(const vInt* n) override { tblId_ = Value(n); }
+  void NoteTextRect(const vInt* id) override {
+    rects_.Note(statement_, pageType_, Value(id), frameId_);
+  }
+
+  // ---- shared by the passes
+  // The number of the output file the current paragraph goes to: text before the first
+  // new-file paragraph goes to 0, and a new-file paragraph belongs to the file it opens.
+  int NewFileNumber() const;
+  // Splits a hypertext command into its target document and tag.
+  static void ParseLinkTarget(const vString& text, vString* file, vString* tag);
+
+  // ---- context, for the passes and for tests
+  int statement() const { return statement_; }
+  int inBody() const { return inBody_; }
+  int inFrame() const { return inFrame_; }
+  int newFileCount() const { return newFileCount_; }
+  int frameId() const { return frameId_; }
+  const vString& markerType() const { return markerType_; }
+  const vString& markerText() const { return markerText_; }
+  int hypertextPending() const { return hypertextPending_; }
+
+  // The value of a number the parser hands over, 0 for a missing one.
+  static std::int32_t Value(const vInt* n) { return n ? n->value() : 0; }
+
+ protected:
+  // The Options of the style the paragraph tag `tag` resolves to (0 when there is none).
+  int ParagraphOptions(const vString& tag) const;
+  // The entry's original document and the document index of the whole template.
+  const vFile& Document() const;
+  // The file index of `document` among entries 1 and up, or 0 when none holds it.
+  int DocumentIndex(const vFile& document) const;
+  // A record of the template's (or the entry's) run-time dictionary, created by `make` when
+  // absent or of another class.
+  template <class T>
+  static std::shared_ptr<T> Record(vHash& dictionary, const char* key);
+
+  // "Foundry": the host application writes the entry's intermediate MIF file from its
+  // document; through the condition filter, from the MIF file with hidden conditions removed.
+  // Each returns the new ok value and leaves the reason of a failure in LastError().
+  int IntermediateFromDocument();
+  int IntermediateThroughConditions();
+
+  void SetOk(int ok) { ok_ = ok; }
+  // The template's "FileSet LastErrorMessage" record.
+  vString& LastError() { return *lastError_; }
+
+  kdtFileSet& fileSet_;
+  kdtFile* entry_;
+  int fileIndex_;
+  int statement_ = 0;
+  int pageType_ = 0;
+  int ok_ = 1;
+  int inBody_ = 0;
+  int inFrame_ = 0;
+  int newFileCount_ = 0;
+  std::int32_t markerUnique_ = 0, paraUnique_ = 0, xrefUnique_ = 0, frameId_ = 0, tblId_ = 0,
+               lineTextRect_ = 0;
+  vString pgfTag_, fontTag_, markerType_, markerText_, conditionTag_, fontFamily_, pgfFontFamily_;
+  std::shared_ptr<vString> lastError_;
+  vHash documentIndex_;                    // original document (vFile) -> vInt file index
+  std::shared_ptr<vCollectable> command_;  // "Foundry" host automation record
+  std::shared_ptr<vHash> uniqueByFrame_;   // frame Unique (vInt) -> frame ID (vInt)
+  std::shared_ptr<vHash> uniqueByTbl_;     // table Unique (vInt) -> TblID (vInt)
+  frameTextRects rects_;
+  int hypertextPending_ = 0;
+  int tagKnown_ = 0;
+
+ private:
+  void EndPendingJump();
+
+  // Options of resolved paragraph styles by tag; the template does not change during a pass.
+  mutable std::unordered_map<std::string, int> paragraphOptions_;
+};
+
+template <class T>
+std::shared_ptr<T> framePassBase::Record(vHash& dictionary, const char* key) {
+  vString name(key);
+  if (auto found = std::dynamic_pointer_cast<T>(dictionary.findShared(name))) return found;
+  auto made = std::make_shared<T>();
+  dictionary.insertOrAssign(std::make_shared<vString>(name), made);
+  return made;
+}
+
+#endif  // DOCWEAVE_PASSES_FRAMEPASSBASE_H_

@@ -1,0 +1,280 @@
+// The scan pass: what the convert pass and the mapping window need to know of a document.
+#include "passes/frameScanPass.h"
+
+#include <ostream>
+#include <string>
+
+#include "passes/frameDIPath.h"
+#include "passes/frameEdition.h"
+#include "passes/frameLinkCommand.h"
+#include "passes/frameStatus.h"
+#include "support/vDump.h"
+#include "support/vInt.h"
+#include "support/vLog.h"
+#include "support/vSlist.h"
+#include "template/kdtFileSet.h"
+#include "template/kdtLookups.h"
+
+namespace {
+
+vString Decimal(int n) {
+  return vString(std::to_string(n));
+}
+
+// Whether the list of vInt holds `value`.
+bool HoldsIndex(const vSlist& list, int value) {
+  return list.contains(vInt(value));
+}
+
+}  // namespace
+
+frameScanPass::frameScanPass(kdtFileSet& fileSet, int fileIndex, int secondRun)
+    : framePassBase(fileSet, fileIndex) {
+  entry_->scan().reset();
+  switch (frameCurrentEdition()) {
+    case frameEdition::kVintner:
+      if (auto old = std::dynamic_pointer_cast<frameFileSplit>(
+              fileSet_.runtime().findShared(vString(frameSplitInfoKey))))
+        old->clear();
+      break;
+    case frameEdition::kFoundry:
+      if (!secondRun) {
+        frameStatus("Scanning \"" + Document().name() + "\" ...");
+        SetOk(IntermediateFromDocument());
+      } else {
+        SetOk(IntermediateThroughConditions());
+      }
+      break;
+    default:
+      vAssertFailed("FALSE", "frameScanPass", __LINE__);
+  }
+  split_ = Record<frameFileSplit>(fileSet_.runtime(), frameSplitInfoKey);
+  linkDepend_ = Record<vSlist>(entry_->runtime(), frameLinkDependKey);
+  linkDepend_->clear();
+  Register(vString(), NewFileNumber(), -1);
+}
+
+frameScanPass::~frameScanPass() {
+  Finish();
+}
+
+const vFile& frameScanPass::MifFile() {
+  return entry_->mifFileInfo();
+}
+
+void frameScanPass::Register(const vString& key, int fileNumber, int tag) {
+  split_->Register(Document(), key, fileIndex_, Decimal(fileNumber),
+                   tag < 0 ? vString() : Decimal(tag));
+}
+
+void frameScanPass::RegisterHere(const vString& key) {
+  Register(key, NewFileNumber(), paraUnique_);
+}
+
+void frameScanPass::AddMarkerStyle(const vString& name) {
+  if (kdtScan_Styles* styles = entry_->scan().styles())
+    if (kdtScan_Styles_Set* markers = styles->names(kdtTok::Markers))
+      if (!markers->contains(name)) markers->insert(std::make_shared<vString>(name));
+}
+
+void frameScanPass::AddLinkDependency(const vFile& target) {
+  int index = DocumentIndex(target);
+  if (index > 0 && !HoldsIndex(*linkDepend_, index))
+    linkDepend_->append(std::make_shared<vInt>(index));
+}
+
+void frameScanPass::AppendOnce(std::vector<int>& list, int id) {
+  for (int held : list)
+    if (held == id) return;
+  list.push_back(id);
+}
+
+void frameScanPass::AddForm(std::map<int, std::shared_ptr<kdtNameTypeList>>& forms, int id,
+                            int unique, const char* form) {
+  auto& item = forms[id];
+  if (!item)
+    item = std::make_shared<kdtNameTypeList>(Decimal(unique).view(),
+                                             std::vector<std::string>{kPostScript});
+  kdtList_vString* types = item->types();
+  if (types && !types->contains(vString(form))) types->append(std::make_shared<vString>(form));
+}
+
+void frameScanPass::Pgf_End() {
+  if (statement_ == frameStatementPgfCatalog && !pgfFontFamily_.empty())
+    fonts_.insert(pgfFontFamily_.str());
+}
+
+void frameScanPass::Para_End() {
+  if (!inBody_) return;
+  if (kdtHash_vString_vInt* counts = entry_->scan().paraCounts()) {
+    if (auto* count = dynamic_cast<vInt*>(counts->lookup(pgfTag_.view())))
+      count->setValue(count->value() + 1);
+    else
+      counts->insertOrAssign(std::make_shared<vString>(pgfTag_), std::make_shared<vInt>(1));
+  }
+  RegisterHere(Decimal(paraUnique_));
+}
+
+void frameScanPass::ConditionCatalog_Condition(const vString& tag, int state) {
+  if (statement_ != frameStatementConditionCatalog || tag.empty()) return;
+  conditionCatalog_.emplace(tag.str(), state == frameValueCShown ? 1 : 0);
+}
+
+void frameScanPass::ParaLine_AFrame(const vInt* frame) {
+  int id = Value(frame);
+  if (!inBody_) return;
+  AppendOnce(referencedFrames_, id);
+  vLogCategory("frameScanPass::ParaLine_AFrame()") << "AFrameID = " << id << std::endl;
+  frameParagraph_.emplace(id, paraUnique_);
+  frameFile_.emplace(id, NewFileNumber());
+}
+
+void frameScanPass::ParaLine_ATbl(const vInt* table) {
+  if (inBody_) AppendOnce(referencedTables_, Value(table));
+}
+
+void frameScanPass::ParaLine_End() {
+  if (statement_ != frameStatementTextFlow || !inBody_) return;
+  if (!pgfTag_.empty()) paragraphStyles_.insert(pgfTag_.str());
+  if (!pgfFontFamily_.empty()) fonts_.insert(pgfFontFamily_.str());
+}
+
+void frameScanPass::Font_End() {
+  if (statement_ != frameStatementTextFlow || !inBody_) return;
+  if (!fontTag_.empty()) characterStyles_.insert(fontTag_.str());
+  if (!fontFamily_.empty()) fonts_.insert(fontFamily_.str());
+}
+
+void frameScanPass::Frame_Unique(const vInt* frame, const vInt* number) {
+  int id = Value(frame), unique = Value(number);
+  AddForm(frameForms_, id, unique, kPostScript);
+  AddForm(frameForms_, id, unique, kMifFile);
+  uniqueByFrame_->insertOrAssign(std::make_shared<vInt>(unique), std::make_shared<vInt>(id));
+}
+
+void frameScanPass::Tbl_Unique(const vInt* table, const vInt* number) {
+  int id = Value(table), unique = Value(number);
+  AddForm(tableForms_, id, unique, kPostScript);
+  AddForm(tableForms_, id, unique, kMifFile);
+  uniqueByTbl_->insertOrAssign(std::make_shared<vInt>(unique), std::make_shared<vInt>(id));
+}
+
+void frameScanPass::ImportObject_FileDI(const vString&, const vInt* frame, const vInt* number) {
+  AddForm(frameForms_, Value(frame), Value(number), kFileReference);
+}
+
+void frameScanPass::Marker_End() {
+  const vString& type = markerType_;
+  if (type != frameConditionalText && type != frameHyperUnknown && type != frameHyperTag &&
+      type != frameXRefTag)
+    AddMarkerStyle(type);
+
+  if (type == frameHyperGotoFile || type == frameHyperGotoFileTag) {
+    vString file, tag;
+    ParseLinkTarget(markerText_, &file, &tag);
+    AddLinkDependency(file.empty() ? Document() : vFile(file, Document(), vString()));
+    if (inBody_) RegisterHere(Decimal(markerUnique_));
+  } else if (type == frameHyperTag || type == frameXRefTag) {
+    vString tag;
+    if (type == frameHyperTag) {
+      vString file;
+      ParseLinkTarget(markerText_, &file, &tag);
+    } else {
+      tag = frameTagBeforeColon(markerText_.view());
+    }
+    if (inBody_) {
+      if (!tag.empty()) RegisterHere(tag);
+      RegisterHere(Decimal(markerUnique_));
+    } else if (inFrame_ && !tag.empty()) {
+      frameLinks_[frameId_].push_back(tag);
+    }
+  }
+}
+
+void frameScanPass::Conditional_End() {
+  if (!conditionTag_.empty()) usedConditions_.insert(conditionTag_.str());
+}
+
+void frameScanPass::XRef_SrcText(const vString& text) {
+  if (inBody_) xrefSourceTag_ = frameTagBeforeColon(text.view());
+}
+
+void frameScanPass::XRef_SrcFile(const vString& file) {
+  if (!inBody_) return;
+  if (!file.empty()) AddLinkDependency(frameResolveDIPath(file, Document()));
+  AddMarkerStyle(vString(xrefSourceTag_.empty() ? frameXRefGotoFile : frameXRefGotoFileTag));
+}
+
+void frameScanPass::XRef_End() {
+  if (inBody_) RegisterHere(Decimal(xrefUnique_));
+}
+
+void frameScanPass::XRefEnd() {
+  if (inBody_) AddMarkerStyle(vString(frameXRefEnd));
+}
+
+void frameScanPass::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  kdtScan& scan = entry_->scan();
+
+  // 1-2: styles, fonts and conditions.
+  if (kdtScan_Styles* styles = scan.styles()) {
+    auto copyInto = [&](int kind, const std::set<std::string>& names) {
+      if (kdtScan_Styles_Set* set = styles->names(kind))
+        for (const std::string& name : names) set->insert(std::make_shared<vString>(name));
+    };
+    copyInto(kdtTok::Paragraphs, paragraphStyles_);
+    copyInto(kdtTok::Characters, characterStyles_);
+    copyInto(kdtTok::Fonts, fonts_);
+  }
+  if (kdtHash_vString_vInt* conditions = scan.conditions()) {
+    for (const std::string& tag : usedConditions_) {
+      auto it = conditionCatalog_.find(tag);
+      conditions->insertOrAssign(
+          std::make_shared<vString>(tag),
+          std::make_shared<vInt>(it == conditionCatalog_.end() ? 0 : it->second));
+    }
+  }
+
+  // 3: the frames and tables the body refers to, in order of first reference.
+  if (kdtScan_Files* files = scan.files()) {
+    auto hand = [&](int kind, const std::vector<int>& referenced,
+                    std::map<int, std::shared_ptr<kdtNameTypeList>>& forms) {
+      kdtList_NameTypeList* list = files->items(kind);
+      for (int id : referenced) {
+        auto it = forms.find(id);
+        if (it == forms.end()) continue;
+        if (list) list->append(it->second);
+        forms.erase(it);
+      }
+    };
+    hand(kdtTok::AnchoredFrames, referencedFrames_, frameForms_);
+    hand(kdtTok::Tables, referencedTables_, tableForms_);
+  }
+
+  // 4: a link into a frame lands on the paragraph that anchors the frame.
+  for (const auto& [id, paragraph] : frameParagraph_) {
+    auto links = frameLinks_.find(id);
+    auto file = frameFile_.find(id);
+    if (links == frameLinks_.end() || file == frameFile_.end()) continue;
+    vLogCategory("frameScanPass::~frameScanPass()") << "AFrameID = " << id << std::endl;
+    for (const vString& tag : links->second) {
+      vLogCategory("frameScanPass::~frameScanPass()::AFrameLinks")
+          << "(File, FileIndex, Original Link Tag, Tag) = " << Document().name().view() << ", "
+          << file->second << ", " << tag.view() << ", " << paragraph << std::endl;
+      Register(tag, file->second, paragraph);
+    }
+  }
+
+  // 5-6: the template's upkeep after a scan.
+  if (kdtFileSet_Options* options = fileSet_.options())
+    AfterScan(*entry_, *options, fileSet_.regNames(), fileSet_.dosNames(), frameKdtEdition());
+  entry_->scanNeeded = 0;
+
+  // 7-8.
+  vDump::dump("frameScanPass::~frameScanPass()::Scan", &scan, 10000);
+  vDump::dump("frameScanPass::~frameScanPass()::Split", split_.get(), 10000);
+  vDump::dump("frameScanPass::~frameScanPass()::LinkDepend", linkDepend_.get(), 10000);
+  frameStatus(vString());
+}

@@ -1,0 +1,90 @@
+// frameScanPass: the first pass over a document's MIF file. It writes nothing; it records for
+// the template's file entry which paragraph, character, marker and font styles the body text
+// uses (and how often each paragraph style occurs), which conditions are used and shown, which
+// tables and anchored frames the body refers to and in which forms they can be made, which
+// other documents its links point to, and the split table that tells for every link key into
+// which output file it falls. Its end hands the results to the file entry.
+#ifndef DOCWEAVE_PASSES_FRAMESCANPASS_H_
+#define DOCWEAVE_PASSES_FRAMESCANPASS_H_
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "passes/frameFileSplit.h"
+#include "passes/framePassBase.h"
+
+class kdtNameTypeList;
+class vSlist;
+
+class frameScanPass : public framePassBase {
+ public:
+  // Form names of tables and anchored frames.
+  static constexpr const char* kPostScript = "PostScript";
+  static constexpr const char* kMifFile = "MIF File";
+  static constexpr const char* kFileReference = "File Reference";
+
+  // Resets the entry's scan results and the split table ("Vintner"), and registers the
+  // document itself under the empty key. `secondRun` matters only in "Foundry".
+  frameScanPass(kdtFileSet& fileSet, int fileIndex, int secondRun = 0);
+  // Finish(), unless it already ran.
+  ~frameScanPass() override;
+
+  // The end of the scan: hands the results to the entry, runs the template's after-scan
+  // upkeep, clears the entry's scan-needed flag and logs the results. Runs once.
+  void Finish();
+
+  const vFile& MifFile() override;
+  void Pgf_End() override;
+  void Para_PgfNumString(const vString&) override {}
+  void Para_End() override;
+  void ConditionCatalog_Condition(const vString& tag, int state) override;
+  void ParaLine_String(const vString&) override {}
+  void ParaLine_Char(int, const vString&) override {}
+  void ParaLine_AFrame(const vInt* id) override;
+  void ParaLine_ATbl(const vInt* id) override;
+  void ParaLine_End() override;
+  void Font_FTag(const vString&) override {}
+  void Font_End() override;
+  void Frame_Unique(const vInt* id, const vInt* unique) override;
+  void Tbl_Unique(const vInt* id, const vInt* unique) override;
+  void ImportObject_FileDI(const vString& path, const vInt* id, const vInt* unique) override;
+  void Marker_End() override;
+  void Unconditional() override {}
+  void BookComponent_FileName(const vString&) override {}
+  void Conditional_End() override;
+  void XRef_SrcText(const vString& text) override;
+  void XRef_SrcFile(const vString& file) override;
+  void XRef_End() override;
+  void XRefEnd() override;
+  void TextFlow_End() override {}
+
+  // The split table this scan fills (the template's "FileSet SplitInfo" record).
+  const frameFileSplit& split() const { return *split_; }
+
+ private:
+  // Registers `key` with the current paragraph's file number and unique number.
+  void RegisterHere(const vString& key);
+  void Register(const vString& key, int fileNumber, int tag);
+  void AddMarkerStyle(const vString& name);
+  void AddLinkDependency(const vFile& target);
+  void AddForm(std::map<int, std::shared_ptr<kdtNameTypeList>>& forms, int id, int unique,
+               const char* form);
+  static void AppendOnce(std::vector<int>& list, int id);
+
+  vString xrefSourceTag_;
+  std::map<int, int> frameParagraph_;
+  std::map<int, int> frameFile_;
+  std::map<int, std::vector<vString>> frameLinks_;
+  std::set<std::string> paragraphStyles_, characterStyles_, fonts_, usedConditions_;
+  std::map<std::string, int> conditionCatalog_;
+  std::vector<int> referencedFrames_, referencedTables_;
+  std::map<int, std::shared_ptr<kdtNameTypeList>> frameForms_, tableForms_;
+  std::shared_ptr<frameFileSplit> split_;
+  std::shared_ptr<vSlist> linkDepend_;
+  bool finished_ = false;
+};
+
+#endif  // DOCWEAVE_PASSES_FRAMESCANPASS_H_
