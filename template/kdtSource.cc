@@ -331,7 +331,8 @@ class Parser {
     return true;
   }
   bool container(vClassID id, vCollectablePtr& v, int depth) {
-    std::unique_ptr<vCollectable> made = vFactory::create(id);
+    vCreator creator = vFactory::find(id);
+    std::unique_ptr<vCollectable> made = creator ? creator() : nullptr;
     if (!made) return fail("unknown class " + std::to_string(id));
     vCollectablePtr obj(std::move(made));
     if (auto* h = dynamic_cast<vHash*>(obj.get())) {
@@ -399,10 +400,11 @@ class Parser {
       return true;
     }
     if (c == '#') {
-      ++pos_;
+      const size_t at = pos_++;
       long long id;
       if (!number(id)) return false;
-      if (id < 0 || id > 0xffff) return fail("class identifier out of range");
+      if (id < 0 || id > 0xffff || !vFactory::find(static_cast<vClassID>(id)))
+        return pos_ = at, fail("unknown class " + std::to_string(id));
       return container(static_cast<vClassID>(id), v, depth);
     }
     size_t at = pos_;
