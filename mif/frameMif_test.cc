@@ -1,0 +1,201 @@
+// The statement parser through the trace pass: which calls a MIF text produces, in which order,
+// and the parser's messages.
+#include "mif/frameMif.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "mif/frameMifTracePass.h"
+#include "mif/frameMifscan.h"
+#include "support/vTestScratch.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ParseResult {
+  int result;
+  std::string trace;
+  std::string messages;
+};
+
+class frameMifTest : public ::testing::Test {
+ protected:
+  ParseResult Parse(const std::string& text) {
+    std::string path = dir_ / "doc.mif";
+    std::ofstream(path, std::ios::binary) << text;
+    vFile file{vString(path)};
+    std::ostringstream trace, messages;
+    frameMifTracePass pass(file, trace);
+    frameMif parser;
+    parser.SetMessageStream(&messages);
+    int result = parser.ScanMIF(pass);
+    return {result, trace.str(), messages.str()};
+  }
+
+  vScratchDirectory dir_;
+};
+
+const std::string kHead = "<MIFFile 7.00>\n";
+
+TEST_F(frameMifTest, ParagraphsInDocumentOrder) {
+  ParseResult r = Parse(
+      kHead +
+      "<PgfCatalog <Pgf <PgfTag `Body'> <PgfFont <FFamily `Times'>> <PgfAlignment Left>>>\n"
+      "<TextFlow <TFTag `A'> <Para <Unique 77> <PgfTag `Body'> <PgfNumString `1.'>\n"
+      " <ParaLine <TextRectID 9> <Font <FTag `Emph'> <FFamily `Arial'> <FWeight `Bold'>>\n"
+      "  <String `a\\>b'> <Char HardSpace> <Marker <MType 8> <MText `gotolink x'> <Unique 5>>\n"
+      "  <Conditional <InCondition `Draft'>> <XRef <XRefSrcText `t'> <XRefSrcFile `f'>\n"
+      "  <Unique 6>> <XRefEnd > <Unconditional > <AFrame 3> <ATbl 4> <FNote 2>>>>");
+  EXPECT_EQ(r.result, 1);
+  EXPECT_EQ(r.messages, "");
+  EXPECT_EQ(r.trace,
+            "MifFile\nSetStatement\t15\nSetCatalogPgfTag\t\"Body\"\nSetPgfFontFamily\t\"Times\"\n"
+            "Pgf_End\nSetStatement\t22\nSetParaUnique\t77\nSetPgfTag\t\"Body\"\n"
+            "Para_PgfNumString\t\"1.\"\nSetLineTextRect\t9\nFont_FTag\t\"Emph\"\n"
+            "SetFontTag\t\"Emph\"\nSetFontFamily\t\"Arial\"\nFont_End\n"
+            "ParaLine_String\t\"a\\\\>b\"\nAfterString\nParaLine_Char\t59\t\"HardSpace\"\n"
+            "AfterChar\nSetMarkerType\t8\nSetMarkerText\t\"gotolink x\"\nSetMarkerUnique\t5\n"
+            "Marker_End\nSetConditionTag\t\"Draft\"\nConditional_End\nXRef_SrcText\t\"t\"\n"
+            "XRef_SrcFile\t\"f\"\nSetXRefUnique\t6\nXRef_End\nXRefEnd\nUnconditional\n"
+            "ClearConditionTag\nParaLine_AFrame\t3\nParaLine_ATbl\t4\nParaLine_End\nPara_End\n"
+            "EndPara\nTextFlow_End\nSetStatement\t0\n");
+}
+
+TEST_F(frameMifTest, ConditionsTablesFramesAndPages) {
+  ParseResult r =
+      Parse(kHead +
+            "<ConditionCatalog <Condition <CTag `A'> <CState CHidden>> <Condition <CTag `B'>>\n"
+            " <Condition <CTag `C'> <CState Vague>>>\n"
+            "<AFrames <Frame <Unique 10> <ID 1> <Frame <ID 2> <Unique 20>\n"
+            "  <ImportObject <ImportObFileDI `<c\\>a.gif'>\n=FrameImage\n&\\x\n&ff\n=EndInset\n>>\n"
+            " <TextRect <ID 30>> <Unique 11>>>\n"
+            "<Tbls <Tbl <TblID 4> <TblNumColumns 2> <Unique 40> <TblBody <Row <Unconditional >\n"
+            " <Cell <CellColumns 1> <CellContent <Para <ParaLine <String `x'>>>>>>>>>\n"
+            "<Page <PageType BodyPage> <TextRect <ID 7>>>\n");
+  EXPECT_EQ(r.result, 1);
+  EXPECT_EQ(r.messages, "ERROR: 3: Expected a MIF keyword and got 0\n");
+  EXPECT_EQ(r.trace,
+            "MifFile\nSetStatement\t8\nConditionCatalog_Condition\t\"A\"\t3\n"
+            "ConditionCatalog_Condition\t\"B\"\t4\nConditionCatalog_Condition\t\"C\"\t0\n"
+            "SetStatement\t71\nFrame_Unique\tnull\t10\nSetFrameId\t1\nSetFrameId\t2\n"
+            "Frame_Unique\t2\t20\nImportObject_FileDI\t\"<c\\\\>a.gif\"\t2\t20\n"
+            "NoteTextRect\t30\nFrame_Unique\t1\t11\nSetStatement\t58\nSetTblId\t4\n"
+            "Tbl_Unique\t4\t40\nUnconditional\nClearConditionTag\nParaLine_String\t\"x\"\n"
+            "AfterString\nParaLine_End\nPara_End\nEndPara\nSetStatement\t121\nSetPageType\t56\n"
+            "NoteTextRect\t7\nSetStatement\t0\n");
+}
+
+TEST_F(frameMifTest, Books) {
+  ParseResult r = Parse(
+      "<Book 7.0>\n<BookComponent <FileName `<c\\>ch1.fm'> <DeriveType TOC>>\n"
+      "<BookComponent <FileNameSuffix `x'>>");
+  EXPECT_EQ(r.trace,
+            "MifFile\nSetStatement\t106\nBookComponent_FileName\t\"<c\\\\>ch1.fm\"\n"
+            "SetStatement\t106\nSetStatement\t0\n");
+  EXPECT_EQ(r.messages, "");
+}
+
+TEST_F(frameMifTest, MissingArguments) {
+  ParseResult r =
+      Parse(kHead + "<TextFlow <Para <ParaLine <String > <TextRectID `x'> <Char Nowhere>>>>");
+  EXPECT_EQ(r.trace,
+            "MifFile\nSetStatement\t22\nParaLine_String\t\"\"\nAfterString\nSetLineTextRect\tnull\n"
+            "ParaLine_Char\t0\t\"\"\nAfterChar\nParaLine_End\nPara_End\nEndPara\nTextFlow_End\n"
+            "SetStatement\t0\n");
+  EXPECT_EQ(r.messages,
+            "ERROR: 2: Expected t_MIFSTRING got 31\n"
+            "ERROR: 2: Expected t_MIFNUMBER got 33\n"
+            "ERROR: 2: Expected a MIF keyword/string and got 0\n");
+}
+
+TEST_F(frameMifTest, NotAMifFile) {
+  ParseResult r = Parse("<Units Upt>\n<Frame <Pen 0>>\n");
+  EXPECT_EQ(r.result, 1);
+  EXPECT_EQ(r.trace, "MifFile\n");
+  EXPECT_EQ(r.messages,
+            "ERROR: 3: Should never reach the ScanMIF() default case\n"
+            "       default triggered by someToken equal to 0\n"
+            "ERROR: 3: Should never reach the ScanMIF() default case\n"
+            "       default triggered by currentFileType equal to 0\n");
+}
+
+TEST_F(frameMifTest, UnexpectedCodesEndTheParseAtDocumentLevel) {
+  ParseResult r = Parse(kHead + "<TextFlow >>\n>\n<TextFlow >");
+  EXPECT_EQ(r.trace, "MifFile\nSetStatement\t22\nTextFlow_End\nSetStatement\t4\n");
+  EXPECT_EQ(r.messages,
+            "ERROR: 3: Should never reach the ScanMIF() default case\n"
+            "       default triggered by someToken equal to 4\n");
+}
+
+TEST_F(frameMifTest, TruncatedFile) {
+  ParseResult r = Parse(kHead + "<TextFlow <Para <PgfTag `x'>");
+  EXPECT_EQ(r.result, 1);
+  EXPECT_EQ(r.trace,
+            "MifFile\nSetStatement\t22\nSetPgfTag\t\"x\"\nPara_End\nEndPara\n"
+            "TextFlow_End\nSetStatement\t0\n");
+  EXPECT_EQ(r.messages,
+            "ERROR: 2: Encountered unexpected token 0\nERROR: 2: Encountered unexpected token 0\n");
+}
+
+TEST_F(frameMifTest, VersionsWithoutFraction) {
+  ParseResult r = Parse("<MIFFile 2019> # Generated\n<TextFlow <Para >>");
+  EXPECT_EQ(r.messages, "");
+  EXPECT_EQ(r.trace,
+            "MifFile\nSetStatement\t22\nPara_End\nEndPara\nTextFlow_End\nSetStatement\t0\n");
+}
+
+TEST_F(frameMifTest, EarlyEndsLeaveNoFileOpen) {
+  for (int i = 0; i < 40; ++i) {
+    ParseResult r = Parse(kHead + "<TextFlow >> <TextFlow <Para >>");
+    ASSERT_EQ(r.result, 1);
+    ASSERT_EQ(frameMifscan().FileDepth(), 0);
+    ASSERT_FALSE(frameMifscan().scanInProgress);
+  }
+}
+
+TEST_F(frameMifTest, MissingFile) {
+  vFile file{vString(dir_ / "absent.mif")};
+  std::ostringstream trace;
+  frameMifTracePass pass(file, trace);
+  frameMif parser;
+  EXPECT_EQ(parser.ScanMIF(pass), 0);
+  EXPECT_EQ(trace.str(), "MifFile\n");
+}
+
+using frameMifDeathTest = frameMifTest;
+
+TEST_F(frameMifDeathTest, Preconditions) {
+  frameMif parser;
+  EXPECT_EXIT(parser.RunPass(0, [](kdtFileSet*, int) { return nullptr; }),
+              ::testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(
+      {
+        frameMifscan().scanInProgress = true;
+        Parse(kHead);
+      },
+      ::testing::ExitedWithCode(255), "");
+}
+
+TEST_F(frameMifTest, RunPassBuildsAndDestroysThePass) {
+  std::string path = dir_ / "doc.mif";
+  std::ofstream(path) << kHead << "<TextFlow >";
+  std::ostringstream trace;
+  frameMif parser;
+  int made = 0;
+  auto make = [&](kdtFileSet*, int index) -> std::unique_ptr<framePass> {
+    ++made;
+    EXPECT_EQ(index, 3);
+    return std::make_unique<frameMifTracePass>(vFile{vString(path)}, trace);
+  };
+  EXPECT_EQ(parser.RunPass(3, make), 1);
+  EXPECT_EQ(parser.RunPass(3, make, [](framePass&) { return false; }), 0);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(trace.str(), "MifFile\nSetStatement\t22\nTextFlow_End\nSetStatement\t0\n");
+}
+
+}  // namespace
