@@ -101,9 +101,9 @@ struct frameTestDocument {
       p.SetStatement(71);
       vInt i(id), u(unique), r(rect);
       p.SetFrameId(&i);
+      p.Frame_Unique(&i, &u);
       if (!import.empty()) p.ImportObject_FileDI(vString(import), &i, &u);
       if (rect) p.NoteTextRect(&r);
-      p.Frame_Unique(&i, &u);
     });
     return *this;
   }
