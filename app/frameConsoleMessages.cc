@@ -5,7 +5,8 @@ void frameConsoleMessages::show(vMessageKind kind, std::string_view text) {
   std::FILE* stream = nullptr;
   switch (kind) {
     case vMessageKind::kStatus:
-      stream = progress_ ? err_ : nullptr;
+      // An empty status text clears a window's status line; on a terminal it would be noise.
+      stream = progress_ && !text.empty() ? err_ : nullptr;
       break;
     case vMessageKind::kError:
       stream = err_;

@@ -28,6 +28,7 @@ struct Streams {
 
 void showAll(frameConsoleMessages& sink) {
   sink.show(vMessageKind::kStatus, "Translating chap1.mif");
+  sink.show(vMessageKind::kStatus, "");
   sink.show(vMessageKind::kError, "Cannot process files of type `ascii'.\n");
   sink.show(vMessageKind::kInfo, "HTML conversion complete.");
   sink.show(vMessageKind::kFatal, "Sorry, a fatal error occured.  Exiting...");

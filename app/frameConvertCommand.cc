@@ -1,0 +1,118 @@
+// `docweave convert`: reading the command line, loading the template, converting each file.
+#include "app/frameConvertCommand.h"
+
+#include "app/frameConverter.h"
+#include "app/frameDefaultTemplate.h"
+#include "support/vApp.h"
+#include "support/vFile.h"
+#include "support/vMessageSink.h"
+
+bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOptions* options,
+                           std::string* error) {
+  *options = frameConvertOptions();
+  bool templateGiven = false;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      options->files.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options->help = true;
+    } else if (arg == "--version") {
+      options->version = true;
+    } else if (arg == "--template" || arg.starts_with("--template=")) {
+      if (templateGiven) {
+        *error = "--template may be given only once";
+        return false;
+      }
+      templateGiven = true;
+      if (arg == "--template") {
+        if (i + 1 == args.size()) {
+          *error = "--template needs a template file (FILE.kdt)";
+          return false;
+        }
+        options->templatePath = args[++i];
+      } else {
+        options->templatePath = arg.substr(std::string("--template=").size());
+      }
+      if (options->templatePath.empty()) {
+        *error = "--template needs a template file (FILE.kdt)";
+        return false;
+      }
+    } else {
+      *error = "unknown option " + arg;
+      return false;
+    }
+  }
+  if (options->files.empty() && !options->help && !options->version) {
+    *error = "no MIF file given";
+    return false;
+  }
+  return true;
+}
+
+std::string frameConvertUsage() {
+  return "usage: docweave convert [--template FILE.kdt] FILE.mif...\n"
+         "\n"
+         "Converts each MIF file into HTML pages written next to it, with the default template\n"
+         "fminit/docweave/vintner.kdt below FMHome ([FrameMaker5] FMHome of win.ini in the\n"
+         "profile directory; by default the directory that holds docweave).\n"
+         "\n"
+         "  --template FILE.kdt  use this template instead of the default one\n"
+         "  --help               show this text\n"
+         "  --version            show the product, edition and version\n"
+         "\n"
+         "Exit status: 0 when every file converted, 1 when one did not, 2 for a usage error,\n"
+         "255 when the template is missing or invalid.";
+}
+
+int frameConvertCommand(const std::vector<std::string>& args) {
+  frameConvertOptions options;
+  std::string error;
+  if (!frameParseConvertArgs(args, &options, &error)) {
+    vMessageSink::error("docweave convert: " + error + "\n" + frameConvertUsage());
+    return frameExitUsage;
+  }
+  vApp app(frameProduct, frameEdition, frameVersion);
+  if (options.help) {
+    vMessageSink::info(frameConvertUsage());
+    return frameExitConverted;
+  }
+  if (options.version) {
+    vMessageSink::info(frameVersionText(app));
+    return frameExitConverted;
+  }
+
+  const vFile templateFile = options.templatePath.empty() ? frameDefaultTemplateFile(frameFMHome())
+                                                          : vFile(vString(options.templatePath));
+  std::shared_ptr<kdtFileSet> fileSet = frameLoadTemplate(templateFile);
+  if (!fileSet) {
+    vMessageSink::error(frameTemplateErrorText(templateFile));
+    return frameExitBadTemplate;
+  }
+  frameConverter converter(std::move(fileSet));
+  int status = frameExitConverted;
+  for (const std::string& file : options.files) {
+    if (!converter.RunConvert(file, file)) status = frameExitFailed;
+  }
+  return status;
+}
+
+int frameDocweaveCommand(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "convert") {
+    return frameConvertCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+  }
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "--version")) {
+    return frameConvertCommand(args);
+  }
+  if (args.empty()) {
+    vMessageSink::error(
+        "docweave: the mapping window is not part of this build; convert documents with\n" +
+        frameConvertUsage());
+  } else {
+    vMessageSink::error("docweave: unknown command " + args[0] + "\n" + frameConvertUsage());
+  }
+  return frameExitUsage;
+}

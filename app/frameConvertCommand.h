@@ -1,0 +1,43 @@
+// `docweave convert FILE.mif...`: the converter run from a command line. It loads the default
+// template (or the one given with --template) exactly as the windowed converter does at start-up,
+// then runs the "convert" command on each file in turn with the MIF file as its own document, so
+// the user's file is never deleted and the HTML lands next to it.
+#ifndef DOCWEAVE_APP_FRAMECONVERTCOMMAND_H_
+#define DOCWEAVE_APP_FRAMECONVERTCOMMAND_H_
+
+#include <string>
+#include <vector>
+
+// Exit statuses of the command line.
+inline constexpr int frameExitConverted = 0;      // every file converted (or --help, --version)
+inline constexpr int frameExitFailed = 1;         // at least one file did not convert
+inline constexpr int frameExitUsage = 2;          // the command line could not be read
+inline constexpr int frameExitBadTemplate = 255;  // the template is missing or invalid
+
+// What the arguments after "convert" ask for.
+struct frameConvertOptions {
+  bool help = false;
+  bool version = false;
+  std::string templatePath;  // empty: the default template below FMHome
+  std::vector<std::string> files;
+};
+
+// Reads the arguments after the word "convert": --template FILE (or --template=FILE, at most
+// once), --help, --version, "--" ending the options, and the files. False with a message in
+// `error` when they cannot be read or name no file (unless --help or --version is given).
+bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOptions* options,
+                           std::string* error);
+
+// The usage text (for --help and after a usage error).
+std::string frameConvertUsage();
+
+// Runs `docweave convert` with the arguments after "convert" and returns the exit status.
+// Messages go through the current message sink.
+int frameConvertCommand(const std::vector<std::string>& args);
+
+// The program's command line (the arguments after the program name): a command word
+// ("convert"), or --help or --version on their own. With no arguments the program would be the
+// windowed converter, which this build does not hold: it says so and returns the usage status.
+int frameDocweaveCommand(const std::vector<std::string>& args);
+
+#endif  // DOCWEAVE_APP_FRAMECONVERTCOMMAND_H_

@@ -1,0 +1,127 @@
+// The command line of `docweave`: options, usage errors and their statuses, and what a run with
+// a missing or invalid template reports. Whole conversions are the golden tests' part.
+#include "app/frameConvertCommand.h"
+
+#include <gtest/gtest.h>
+
+#include "support/vMessageSink.h"
+#include "support/vTestScratch.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(frameParseConvertArgsTest, ReadsOptionsAndFiles) {
+  struct Case {
+    Args args;
+    std::string templatePath;
+    Args files;
+    bool help, version;
+  };
+  const Case cases[] = {
+      {{"a.mif"}, "", {"a.mif"}, false, false},
+      {{"a.mif", "b.mif"}, "", {"a.mif", "b.mif"}, false, false},
+      {{"--template", "t.kdt", "a.mif"}, "t.kdt", {"a.mif"}, false, false},
+      {{"a.mif", "--template=t.kdt"}, "t.kdt", {"a.mif"}, false, false},
+      {{"--", "--template", "-x.mif"}, "", {"--template", "-x.mif"}, false, false},
+      {{"-"}, "", {"-"}, false, false},
+      {{"--help"}, "", {}, true, false},
+      {{"--version"}, "", {}, false, true},
+      {{"-h", "a.mif"}, "", {"a.mif"}, true, false},
+  };
+  for (const Case& c : cases) {
+    frameConvertOptions options;
+    std::string error;
+    ASSERT_TRUE(frameParseConvertArgs(c.args, &options, &error)) << c.args[0] << ": " << error;
+    EXPECT_EQ(options.templatePath, c.templatePath);
+    EXPECT_EQ(options.files, c.files);
+    EXPECT_EQ(options.help, c.help);
+    EXPECT_EQ(options.version, c.version);
+  }
+}
+
+TEST(frameParseConvertArgsTest, RefusesWhatItCannotRead) {
+  const std::pair<Args, const char*> cases[] = {
+      {{}, "no MIF file given"},
+      {{"--template", "t.kdt"}, "no MIF file given"},
+      {{"a.mif", "--template"}, "--template needs a template file (FILE.kdt)"},
+      {{"--template=", "a.mif"}, "--template needs a template file (FILE.kdt)"},
+      {{"--template", "t.kdt", "--template", "u.kdt", "a.mif"},
+       "--template may be given only once"},
+      {{"--verbose", "a.mif"}, "unknown option --verbose"},
+      {{"-t", "t.kdt", "a.mif"}, "unknown option -t"},
+  };
+  for (const auto& [args, message] : cases) {
+    frameConvertOptions options;
+    std::string error;
+    EXPECT_FALSE(frameParseConvertArgs(args, &options, &error)) << message;
+    EXPECT_EQ(error, message);
+  }
+}
+
+struct RunResult {
+  int status;
+  std::vector<std::pair<vMessageKind, std::string>> messages;
+};
+
+RunResult run(const Args& args) {
+  vMessageCapture capture;
+  const int status = frameDocweaveCommand(args);
+  return {status, capture.messages()};
+}
+
+TEST(frameDocweaveCommandTest, UsageErrorsEndWithStatusTwo) {
+  for (const Args& args : {Args{}, Args{"Convert", "a.mif"}, Args{"convert"},
+                           Args{"convert", "--bogus", "a.mif"}, Args{"--version", "x"}}) {
+    const RunResult result = run(args);
+    EXPECT_EQ(result.status, frameExitUsage);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0].first, vMessageKind::kError);
+    EXPECT_NE(result.messages[0].second.find("usage: docweave convert"), std::string::npos);
+  }
+}
+
+TEST(frameDocweaveCommandTest, HelpAndVersionAreInformation) {
+  const RunResult help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  ASSERT_EQ(help.messages.size(), 1u);
+  EXPECT_EQ(help.messages[0].first, vMessageKind::kInfo);
+  EXPECT_TRUE(help.messages[0].second.starts_with("usage: docweave convert"));
+
+  for (const Args& args : {Args{"--version"}, Args{"convert", "--version"}}) {
+    const RunResult version = run(args);
+    EXPECT_EQ(version.status, 0);
+    ASSERT_EQ(version.messages.size(), 1u);
+    EXPECT_EQ(
+        version.messages[0],
+        std::make_pair(vMessageKind::kInfo, std::string("Korvane Docweave Vintner version 1.5")));
+  }
+}
+
+TEST(frameDocweaveCommandTest, MissingOrInvalidTemplateEndsWith255) {
+  vScratchDirectory dir;
+  const std::string bad = dir.write("bad.kdt", "not a template\n");
+  const std::string mif = dir.write("a.mif", "<MIFFile 5.00>\n");
+  for (const std::string& path : {dir / "none.kdt", bad}) {
+    const RunResult result = run({"convert", "--template", path, mif});
+    EXPECT_EQ(result.status, frameExitBadTemplate);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0],
+              std::make_pair(vMessageKind::kError, "Nonexistent or invalid default style set\n" +
+                                                       path + " specified.  Exiting."));
+  }
+}
+
+TEST(frameDocweaveCommandTest, DefaultTemplateIsLookedUpBelowFMHome) {
+  vScratchDirectory profile;
+  vScopedEnvironment dir("KORVANE_PROFILE_DIR", profile.path());
+  profile.write("win.ini", "[FrameMaker5]\nFMHome=" + profile.path() + "\n");
+  const RunResult result = run({"convert", profile / "a.mif"});
+  EXPECT_EQ(result.status, frameExitBadTemplate);
+  ASSERT_EQ(result.messages.size(), 1u);
+  EXPECT_EQ(result.messages[0].second, "Nonexistent or invalid default style set\n" +
+                                           profile.path() +
+                                           "/fminit/docweave/vintner.kdt specified.  Exiting.");
+}
+
+}  // namespace

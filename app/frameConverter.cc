@@ -1,0 +1,108 @@
+// The converter's commands.
+#include "app/frameConverter.h"
+
+#include "app/frameBusy.h"
+#include "app/frameDefaultTemplate.h"
+#include "app/frameMifDriver.h"
+#include "support/vApp.h"
+#include "support/vFile.h"
+#include "support/vMessageSink.h"
+#include "support/vPath.h"
+#include "template/kdtEFiles.h"
+#include "template/kdtFileSet.h"
+
+std::string frameVersionText(const vApp& app) {
+  return app.product().str() + " Docweave " + app.edition().str() + " version " +
+         app.version().str();
+}
+
+std::string frameMissingFileText(const std::string& name, const std::string& directory) {
+  return "The specified file `" + name + "'\nin the directory `" + directory +
+         "'\ndoes not exist or could not be found.\n";
+}
+
+std::string frameWrongTypeText(const std::string& type) {
+  return "Cannot process files of type `" + type + "'.\n";
+}
+
+frameConverter::frameConverter(std::shared_ptr<kdtFileSet> fileSet, frameConverterView* view)
+    : fileSet_(std::move(fileSet)), view_(view ? view : &defaultView_) {}
+
+bool frameConverter::LoadDocument(const std::string& document, const std::string& mifFile) {
+  // A text left by an earlier command must not stand for a failure of this one.
+  frameMifDriver::LastError(*fileSet_).clear();
+
+  vFile mif{vString(mifFile)};
+  const bool present = mif.check();
+  if (!present) {
+    vMessageSink::error(frameMissingFileText(vPath::fileName(mif.fullPath()).str(),
+                                             vPath::directoryOf(mif.fullPath()).str()));
+    return false;
+  }
+  if (mif.type() != vFile::kMifFile) {
+    vMessageSink::error(frameWrongTypeText(mif.type().str()));
+    return false;
+  }
+
+  frameRemoveDocumentEntries(*fileSet_);
+  std::shared_ptr<kdtFile> entry = frameNewDocumentEntry(*fileSet_);
+  entry->put(kdtTok::FileInfo, std::make_shared<vFile>(vString(document)));
+  entry->mifFileInfo() = mif;
+  AddExternNames(*fileSet_, *entry);
+  fileSet_->files()->add("", entry);
+
+  fileSet_->options()->put(kdtTok::DestDir,
+                           std::make_shared<vFile>(vPath::directoryOf(mif.fullPath())));
+
+  frameMifDriver driver(*fileSet_);
+  const bool scanned = driver.ScanFile(1) != 0;
+  if (!scanned) ShowLastError();
+  view_->RefreshLists();
+  return scanned;
+}
+
+bool frameConverter::RunConvert(const std::string& document, const std::string& mifFile) {
+  frameBusyScope busy;
+  bool converted = false;
+  if (LoadDocument(document, mifFile)) {
+    frameMifDriver driver(*fileSet_);
+    const int index = fileSet_->files()->index();
+    converted = driver.ScanFileAndDependents(index) != 0 && driver.ConvertFile(index) != 0;
+    ReleaseDocumentMif();
+    if (converted) {
+      vMessageSink::info(frameConversionComplete);
+    } else {
+      ShowLastError();
+    }
+  } else {
+    // The load step may have built the entry before its scan failed; its MIF copy goes too.
+    ReleaseDocumentMif();
+  }
+  view_->SyncSelection();
+  return converted;
+}
+
+void frameConverter::Convert(const std::string& document, const std::string& mifFile) {
+  RunConvert(document, mifFile);
+}
+
+void frameConverter::Mapping(const std::string& document, const std::string& mifFile) {
+  view_->ShowWindow();
+  frameBusyScope busy;
+  LoadDocument(document, mifFile);
+  ReleaseDocumentMif();
+}
+
+void frameConverter::Exiting() {
+  frameBusy::On();
+  frameBusy::Off();
+  view_->PostQuit(0);
+}
+
+void frameConverter::ReleaseDocumentMif() {
+  if (kdtFile* entry = fileSet_->files()->file(1)) frameMifDriver::ReleaseMifFile(*entry);
+}
+
+void frameConverter::ShowLastError() {
+  vMessageSink::error(frameMifDriver::LastError(*fileSet_).view());
+}

@@ -1,0 +1,63 @@
+// frameConverter: the converter's commands over the one template it holds for its whole run.
+// "convert" loads a document into the template's document entry, scans it and the documents it
+// links to and writes its HTML next to its MIF file; "mapping" loads it for the main window;
+// "exiting" ends the event loop. Every result is shown through the message interface.
+#ifndef DOCWEAVE_APP_FRAMECONVERTER_H_
+#define DOCWEAVE_APP_FRAMECONVERTER_H_
+
+#include <memory>
+#include <string>
+
+#include "app/frameCommandHandler.h"
+#include "app/frameConverterView.h"
+
+class kdtFileSet;
+class vApp;
+
+// The identity the converter gives its application object.
+inline constexpr const char* frameProduct = "Korvane";
+inline constexpr const char* frameEdition = "Vintner";
+inline constexpr const char* frameVersion = "1.5";
+// "Korvane Docweave Vintner version 1.5" for the application object's fields.
+std::string frameVersionText(const vApp& app);
+
+// The texts of the converter's message boxes.
+inline constexpr const char* frameConversionComplete = "HTML conversion complete.";
+// Three lines, each ending in a line feed: the file's name part and directory part in quotes.
+std::string frameMissingFileText(const std::string& name, const std::string& directory);
+// "Cannot process files of type `TYPE'.\n"
+std::string frameWrongTypeText(const std::string& type);
+
+class frameConverter : public frameCommandHandler {
+ public:
+  // Takes a template normalised for the run (frameLoadTemplate). `view` (not owned) may be null.
+  explicit frameConverter(std::shared_ptr<kdtFileSet> fileSet, frameConverterView* view = nullptr);
+
+  kdtFileSet& FileSet() { return *fileSet_; }
+
+  // The load step: checks that `mifFile` is a MIF document, rebuilds the document entry for it
+  // (entry 1, selected) with `document` as the original document, sends the output to the MIF
+  // file's directory and scans it. False, after its error message, when the file is missing, of
+  // another type, or the scan fails.
+  bool LoadDocument(const std::string& document, const std::string& mifFile);
+
+  // The "convert" command: the load step, then (only when it succeeded) the scan of the document
+  // and the documents it links to where they are not current, and the conversion. The MIF file
+  // is released (deleted unless it is the document) in every case. Shows "HTML conversion
+  // complete." or the error text; true on success.
+  bool RunConvert(const std::string& document, const std::string& mifFile);
+
+  void Convert(const std::string& document, const std::string& mifFile) override;
+  void Mapping(const std::string& document, const std::string& mifFile) override;
+  void Exiting() override;
+
+ private:
+  void ReleaseDocumentMif();
+  void ShowLastError();
+
+  std::shared_ptr<kdtFileSet> fileSet_;
+  frameConverterView defaultView_;
+  frameConverterView* view_;
+};
+
+#endif  // DOCWEAVE_APP_FRAMECONVERTER_H_

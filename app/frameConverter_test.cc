@@ -1,0 +1,222 @@
+// The converter's commands end to end on small documents: the load step's checks and texts, what
+// "convert" runs and reports, the release of the MIF copy, "mapping" and "exiting", the driver's
+// up-to-date test and the texts recorded when a step fails.
+#include "app/frameConverter.h"
+
+#include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <filesystem>
+
+#include "app/frameBusy.h"
+#include "app/frameDefaultTemplate.h"
+#include "app/frameMifDriver.h"
+#include "support/vApp.h"
+#include "support/vMessageSink.h"
+#include "support/vTestScratch.h"
+#include "template/kdtFileSet.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Messages = std::vector<std::pair<vMessageKind, std::string>>;
+
+// One paragraph of body text on one body page.
+constexpr const char* kSmallMif =
+    "<MIFFile 5.00> # a small document\n"
+    "<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
+    "<TextFlow <Para <PgfTag `Body'> <ParaLine <TextRectID 7> <String `Hello'>>>>\n";
+
+class RecordingView : public frameConverterView {
+ public:
+  void ShowWindow() override { calls.push_back("ShowWindow"); }
+  void RefreshLists() override { calls.push_back("RefreshLists"); }
+  void SyncSelection() override { calls.push_back("SyncSelection"); }
+  void PostQuit(int code) override { calls.push_back("PostQuit " + std::to_string(code)); }
+  std::vector<std::string> calls;
+};
+
+class frameConverterTest : public testing::Test {
+ protected:
+  frameConverterTest()
+      : profile_("KORVANE_PROFILE_DIR", profileDir_.path()),
+        app_(frameProduct, frameEdition, frameVersion) {
+    auto fileSet = std::make_shared<kdtFileSet>();
+    frameNormaliseTemplate(*fileSet);
+    converter_ = std::make_unique<frameConverter>(fileSet, &view_);
+  }
+
+  kdtFile& document() { return *converter_->FileSet().files()->file(1); }
+  std::string write(const std::string& name, const std::string& text) {
+    return dir_.write(name, text);
+  }
+  // The files of the document folder, by name.
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(dir_.path())) {
+      names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  vScratchDirectory profileDir_;
+  vScopedEnvironment profile_;
+  vApp app_;
+  vScratchDirectory dir_;
+  RecordingView view_;
+  std::unique_ptr<frameConverter> converter_;
+  vMessageCapture messages_;
+
+  // What a user is shown in boxes: every message but the progress texts.
+  Messages shown() const {
+    Messages boxes;
+    for (const auto& message : messages_.messages()) {
+      if (message.first != vMessageKind::kStatus) boxes.push_back(message);
+    }
+    return boxes;
+  }
+};
+
+TEST_F(frameConverterTest, MissingMifFileIsNamedInThreeLines) {
+  EXPECT_FALSE(converter_->LoadDocument(dir_ / "doc.fm", dir_ / "none.mif"));
+  EXPECT_EQ(shown(),
+            (Messages{{vMessageKind::kError, "The specified file `none.mif'\nin the directory `" +
+                                                 dir_.path() +
+                                                 "'\ndoes not exist or could not be found.\n"}}));
+  EXPECT_TRUE(document().fileInfo()->name().empty()) << "the document entry is not rebuilt";
+}
+
+TEST_F(frameConverterTest, FilesOfOtherTypesAreRefusedByType) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"notes.mif", "some text\n"},
+      {"book.mif", "<Book 7.0>\n"},
+      {"page.html", "<html></html>\n"},
+      {"binary.mif", std::string("\0\1\2", 3)},
+  };
+  const char* types[] = {"ascii", "mifbook", "html", "binary"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    messages_.clear();
+    const std::string path = write(cases[i].first, cases[i].second);
+    EXPECT_FALSE(converter_->LoadDocument(path, path));
+    EXPECT_EQ(shown(),
+              (Messages{{vMessageKind::kError,
+                         std::string("Cannot process files of type `") + types[i] + "'.\n"}}));
+  }
+}
+
+TEST_F(frameConverterTest, ConvertWritesHtmlNextToTheMifFileAndKeepsTheDocument) {
+  const std::string mif = write("small.mif", kSmallMif);
+  EXPECT_TRUE(converter_->RunConvert(mif, mif));
+  EXPECT_EQ(shown(), (Messages{{vMessageKind::kInfo, "HTML conversion complete."}}));
+  EXPECT_TRUE(fs::exists(mif)) << "a document that is its own MIF file is never deleted";
+  EXPECT_GT(files().size(), 1u) << "no HTML file next to the MIF file";
+  EXPECT_EQ(converter_->FileSet().options()->destDir()->fullPath(), dir_.path());
+  EXPECT_EQ(document().converted, 1);
+  EXPECT_TRUE(document().mifFileInfo().name().empty()) << "released after the command";
+  EXPECT_EQ(view_.calls, (std::vector<std::string>{"RefreshLists", "SyncSelection"}));
+  EXPECT_EQ(frameBusy::Count(), 0);
+}
+
+TEST_F(frameConverterTest, TheMifCopyOfAnotherDocumentIsDeleted) {
+  const std::string documentPath = write("doc.fm", "<MakerFile 5.0>\n");
+  const std::string mif = write("doc.mif", kSmallMif);
+  EXPECT_TRUE(converter_->RunConvert(documentPath, mif));
+  EXPECT_FALSE(fs::exists(mif));
+  EXPECT_TRUE(fs::exists(documentPath));
+}
+
+// A failed load ends the command: the document of the previous command is not converted again
+// and no success is reported.
+TEST_F(frameConverterTest, FailedLoadEndsTheCommandWithItsError) {
+  const std::string mif = write("small.mif", kSmallMif);
+  ASSERT_TRUE(converter_->RunConvert(mif, mif));
+  const std::vector<std::string> written = files();
+  for (const std::string& name : written) {
+    if (name != "small.mif") fs::remove(dir_ / name);
+  }
+  messages_.clear();
+  const std::string text = write("notes.txt", "plain text\n");
+  EXPECT_FALSE(converter_->RunConvert(text, text));
+  EXPECT_EQ(shown(),
+            (Messages{{vMessageKind::kError, "Cannot process files of type `ascii'.\n"}}));
+  EXPECT_EQ(files(), (std::vector<std::string>{"notes.txt", "small.mif"}));
+}
+
+TEST_F(frameConverterTest, OneLineCommandReportsTheTypeOfTheCurrentDirectoryOnce) {
+  EXPECT_EQ(converter_->HandleCommand("convert"), 0);
+  EXPECT_EQ(shown(),
+            (Messages{{vMessageKind::kError, "Cannot process files of type `directory'.\n"}}));
+}
+
+TEST_F(frameConverterTest, AScanThatFailsIsReportedWithTheMifFileNamed) {
+  const std::string mif = write("small.mif", kSmallMif);
+  ASSERT_TRUE(converter_->LoadDocument(mif, mif));
+  fs::remove(mif);
+  messages_.clear();
+  frameMifDriver driver(converter_->FileSet());
+  document().scanNeeded = 1;
+  EXPECT_EQ(driver.ScanFile(1), 0);
+  EXPECT_EQ(frameMifDriver::LastError(converter_->FileSet()),
+            "The MIF file `" + mif + "'\ndoes not exist or could not be read.\n");
+}
+
+TEST_F(frameConverterTest, AStaleErrorTextIsNotShownForANewFailure) {
+  frameMifDriver::LastError(converter_->FileSet()) = "an old reason";
+  const std::string mif = write("small.mif", kSmallMif);
+  EXPECT_TRUE(converter_->RunConvert(mif, mif));
+  EXPECT_EQ(shown(), (Messages{{vMessageKind::kInfo, "HTML conversion complete."}}));
+}
+
+TEST_F(frameConverterTest, MappingLoadsShowsAndReleases) {
+  const std::string documentPath = write("doc.fm", "<MakerFile 5.0>\n");
+  const std::string mif = write("doc.mif", kSmallMif);
+  converter_->Mapping(documentPath, mif);
+  EXPECT_TRUE(shown().empty());
+  EXPECT_EQ(view_.calls, (std::vector<std::string>{"ShowWindow", "RefreshLists"}));
+  EXPECT_EQ(document().fileInfo()->fullPath(), documentPath);
+  EXPECT_EQ(document().scanNeeded, 0);
+  EXPECT_FALSE(fs::exists(mif));
+  EXPECT_EQ(files(), (std::vector<std::string>{"doc.fm"})) << "mapping writes no HTML";
+}
+
+TEST_F(frameConverterTest, ExitingPostsQuitWithCodeZero) {
+  EXPECT_EQ(converter_->HandleCommand("exiting\n"), 0);
+  EXPECT_EQ(view_.calls, (std::vector<std::string>{"PostQuit 0"}));
+  EXPECT_EQ(frameBusy::Count(), 0);
+}
+
+void setModificationTime(const std::string& path, long seconds) {
+  const timeval times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(utimes(path.c_str(), times), 0);
+}
+
+TEST_F(frameConverterTest, LoadedDocumentIsCurrentUntilItsFilesChange) {
+  const std::string documentPath = write("doc.fm", "<MakerFile 5.0>\n");
+  const std::string mif = write("doc.mif", kSmallMif);
+  setModificationTime(documentPath, 1'000'000'000);
+  setModificationTime(mif, 1'000'000'000);
+  ASSERT_TRUE(converter_->LoadDocument(documentPath, mif));
+  EXPECT_EQ(frameMifDriver::IsCurrent(document()), 1) << "equal times count as current";
+
+  setModificationTime(documentPath, 1'000'000'100);
+  EXPECT_EQ(frameMifDriver::IsCurrent(document()), 0) << "the document changed";
+
+  ASSERT_TRUE(converter_->LoadDocument(documentPath, mif));
+  EXPECT_EQ(frameMifDriver::IsCurrent(document()), 0) << "the MIF file is older than the document";
+
+  setModificationTime(mif, 1'000'000'200);
+  ASSERT_TRUE(converter_->LoadDocument(documentPath, mif));
+  EXPECT_EQ(frameMifDriver::IsCurrent(document()), 1);
+  document().scanNeeded = 1;
+  EXPECT_EQ(frameMifDriver::IsCurrent(document()), 0);
+}
+
+TEST_F(frameConverterTest, StepsOnTheDefaultsEntryAreBrokenInvariants) {
+  frameMifDriver driver(converter_->FileSet());
+  EXPECT_EXIT(driver.ScanFile(0), testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(driver.ScanFileAndDependents(0), testing::ExitedWithCode(255), "");
+  EXPECT_EXIT(driver.ConvertFile(0), testing::ExitedWithCode(255), "");
+}
+
+}  // namespace

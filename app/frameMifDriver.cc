@@ -1,0 +1,130 @@
+// The conversion driver's steps.
+#include "app/frameMifDriver.h"
+
+#include "mif/frameMif.h"
+#include "passes/frameConvertPass.h"
+#include "passes/frameEdition.h"
+#include "passes/frameScanPass.h"
+#include "support/vFile.h"
+#include "support/vLog.h"
+#include "support/vSlist.h"
+#include "template/kdtFileSet.h"
+
+vString& frameMifDriver::LastError(kdtFileSet& fileSet) {
+  const vString key(frameLastErrorKey);
+  if (auto* text = dynamic_cast<vString*>(fileSet.runtime().find(key))) return *text;
+  auto made = std::make_shared<vString>();
+  fileSet.runtime().insertOrAssign(std::make_shared<vString>(key), made);
+  return *made;
+}
+
+kdtFile& frameMifDriver::Entry(int index) const {
+  kdtFile* entry = index > 0 ? fileSet_.files()->file(static_cast<std::size_t>(index)) : nullptr;
+  if (!entry) vAssertFailed("SomeSelected!=0", "frameMif", __LINE__);
+  return *entry;
+}
+
+void frameMifDriver::RecordFailure(int index, const std::string& what) {
+  vString& error = LastError(fileSet_);
+  if (!error.empty()) return;  // the pass said why
+  kdtFile& entry = Entry(index);
+  vFile mif(entry.mifFileInfo());
+  std::string text = "The MIF file `" + mif.fullPath().str() + "'\n";
+  if (!mif.check()) {
+    text += "does not exist or could not be read.\n";
+  } else if (mif.type() != vFile::kMifFile) {
+    text += "is no longer a MIF document (its type is `" + mif.type().str() + "').\n";
+  } else {
+    text += what;
+  }
+  error = vString(text);
+}
+
+int frameMifDriver::Parse(framePass& pass, int index, const char* step) {
+  frameMif parser(&fileSet_);
+  const int parsed = parser.ScanMIF(pass);
+  if (!parsed) RecordFailure(index, std::string("could not be ") + step + ".\n");
+  return parsed;
+}
+
+int frameMifDriver::ScanFile(int index) {
+  if (index == 0) vAssertFailed("SomeSelected!=0", "frameMif", __LINE__);
+  kdtFile& entry = Entry(index);
+  int result = 0;
+  switch (frameCurrentEdition()) {
+    case frameEdition::kVintner: {
+      frameScanPass pass(fileSet_, index, 0);
+      result = pass.ok() ? Parse(pass, index, "scanned") : 0;
+      break;
+    }
+    case frameEdition::kFoundry: {
+      // The first scan has the host write an intermediate MIF file of the document; the second
+      // reads it through the condition filter.
+      auto first = std::make_unique<frameScanPass>(fileSet_, index, 0);
+      const bool firstDone = first->ok() && Parse(*first, index, "scanned");
+      first.reset();
+      if (firstDone) {
+        frameScanPass second(fileSet_, index, 1);
+        result = second.ok() ? Parse(second, index, "scanned") : 0;
+      }
+      break;
+    }
+    case frameEdition::kOther:
+      vAssertFailed("FALSE", "frameMif", __LINE__);
+  }
+  if (result) {
+    entry.scanNeeded = 0;
+  } else {
+    RecordFailure(index, "could not be scanned.\n");
+  }
+  return result;
+}
+
+int frameMifDriver::ScanFileAndDependents(int index) {
+  kdtFile& entry = Entry(index);
+  const int result = IsCurrent(entry) ? 1 : ScanFile(index);
+  // The scan pass keeps the list of linked documents; a copy, since their scans may replace it.
+  std::vector<int> dependents;
+  if (auto* list = dynamic_cast<vSlist*>(entry.runtime().find(vString(frameLinkDependKey)))) {
+    for (std::size_t i = 0; i < list->size(); ++i) dependents.push_back(kdtIntValue(list->at(i)));
+  }
+  const std::size_t count = fileSet_.files()->count();
+  for (int dependent : dependents) {
+    // Indexes outside the file list (or the defaults entry) name no document to scan.
+    if (dependent <= 0 || static_cast<std::size_t>(dependent) >= count) continue;
+    if (!IsCurrent(Entry(dependent))) ScanFile(dependent);
+  }
+  return result;
+}
+
+int frameMifDriver::ConvertFile(int index) {
+  if (index == 0) vAssertFailed("SomeSelected!=0", "frameMif", __LINE__);
+  kdtFile& entry = Entry(index);
+  int result = 0;
+  {
+    frameConvertPass pass(fileSet_, index);
+    result = pass.ok() ? Parse(pass, index, "converted") : 0;
+    // The last output file is written when the pass ends; a page that could not be written
+    // completely fails the step.
+    pass.Finish();
+    if (!pass.written()) result = 0;
+  }
+  entry.converted = result ? 1 : 0;
+  if (!result) RecordFailure(index, "could not be converted.\n");
+  return result;
+}
+
+int frameMifDriver::IsCurrent(kdtFile& entry) {
+  if (entry.scanNeeded) return 0;
+  vFile* document = entry.fileInfo();
+  vFile& mif = entry.mifFileInfo();
+  if (!document || !document->unchanged() || !mif.unchanged()) return 0;
+  document->examine();
+  mif.examine();
+  if (document->isMissing() || mif.isMissing()) return 0;
+  return mif.modificationTime() >= document->modificationTime() ? 1 : 0;
+}
+
+void frameMifDriver::ReleaseMifFile(kdtFile& entry) {
+  entry.ReleaseMifFile();
+}
