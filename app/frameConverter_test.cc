@@ -24,6 +24,7 @@ using Messages = std::vector<std::pair<vMessageKind, std::string>>;
 // One paragraph of body text on one body page.
 constexpr const char* kSmallMif =
     "<MIFFile 5.00> # a small document\n"
+    "<Units Uin> <Document <DPageSize 8.5\" 11.0\"> <DUnknown <Deeper `x'>>>\n"
     "<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
     "<TextFlow <Para <PgfTag `Body'> <ParaLine <TextRectID 7> <String `Hello'>>>>\n";
 
@@ -80,10 +81,9 @@ class frameConverterTest : public testing::Test {
 
 TEST_F(frameConverterTest, MissingMifFileIsNamedInThreeLines) {
   EXPECT_FALSE(converter_->LoadDocument(dir_ / "doc.fm", dir_ / "none.mif"));
-  EXPECT_EQ(shown(),
-            (Messages{{vMessageKind::kError, "The specified file `none.mif'\nin the directory `" +
-                                                 dir_.path() +
-                                                 "'\ndoes not exist or could not be found.\n"}}));
+  EXPECT_EQ(shown(), (Messages{{vMessageKind::kError,
+                                "The specified file `none.mif'\nin the directory `" + dir_.path() +
+                                    "'\ndoes not exist or could not be found.\n"}}));
   EXPECT_TRUE(document().fileInfo()->name().empty()) << "the document entry is not rebuilt";
 }
 
@@ -138,8 +138,7 @@ TEST_F(frameConverterTest, FailedLoadEndsTheCommandWithItsError) {
   messages_.clear();
   const std::string text = write("notes.txt", "plain text\n");
   EXPECT_FALSE(converter_->RunConvert(text, text));
-  EXPECT_EQ(shown(),
-            (Messages{{vMessageKind::kError, "Cannot process files of type `ascii'.\n"}}));
+  EXPECT_EQ(shown(), (Messages{{vMessageKind::kError, "Cannot process files of type `ascii'.\n"}}));
   EXPECT_EQ(files(), (std::vector<std::string>{"notes.txt", "small.mif"}));
 }
 
@@ -159,6 +158,23 @@ TEST_F(frameConverterTest, AScanThatFailsIsReportedWithTheMifFileNamed) {
   EXPECT_EQ(driver.ScanFile(1), 0);
   EXPECT_EQ(frameMifDriver::LastError(converter_->FileSet()),
             "The MIF file `" + mif + "'\ndoes not exist or could not be read.\n");
+}
+
+// A file cut short converts nothing: its pages would look complete and are not.
+TEST_F(frameConverterTest, TruncatedMifFileFailsAndWritesNoPage) {
+  const std::string full = kSmallMif;
+  for (const std::size_t cut :
+       {full.size() - 4, full.find("<ParaLine") + 12, full.find("<TextRect")}) {
+    messages_.clear();
+    const std::string mif = write("cut.mif", full.substr(0, cut));
+    EXPECT_FALSE(converter_->RunConvert(mif, mif)) << cut;
+    EXPECT_EQ(shown(),
+              (Messages{{vMessageKind::kError,
+                         "The MIF file `" + mif +
+                             "'\nends inside a statement: it is truncated or damaged.\n"}}))
+        << cut;
+    EXPECT_EQ(files(), (std::vector<std::string>{"cut.mif"})) << cut;
+  }
 }
 
 TEST_F(frameConverterTest, AStaleErrorTextIsNotShownForANewFailure) {
