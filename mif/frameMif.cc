@@ -26,6 +26,19 @@ int frameMif::ScanMIF(framePass& pass) {
   if (scanner_->scanInProgress) vAssertFailed("scanInProgress==FALSE", "frameMif", __LINE__);
   int depth = scanner_->FileDepth();
   frameMifscan_BeginFile(file_.fullPath().str());
+  return Parse(depth);
+}
+
+int frameMif::ScanMIFText(framePass& pass, std::string text) {
+  pass_ = &pass;
+  scanner_ = &frameMifscan();
+  if (scanner_->scanInProgress) vAssertFailed("scanInProgress==FALSE", "frameMif", __LINE__);
+  int depth = scanner_->FileDepth();
+  scanner_->BeginText(std::move(text));
+  return Parse(depth);
+}
+
+int frameMif::Parse(int depth) {
   scanner_->scanInProgress = true;
   frameMifscan_BeginScanner();
 

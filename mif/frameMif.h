@@ -30,6 +30,9 @@ class frameMif {
   // Parses the pass's MIF file, calling the pass back. 1 when the file was parsed (syntax
   // errors included: they are reported and parsing goes on), 0 when the file check fails.
   int ScanMIF(framePass& pass);
+  // The same over bytes held in memory, without asking the pass for its file (tests, fuzzing,
+  // benchmarks). Returns 1.
+  int ScanMIFText(framePass& pass, std::string text);
 
   // One driver step: asserts "SomeSelected!=0", builds the pass for `index`, parses when the
   // pass says it is ready (`ready`, default: always) and destroys the pass. The result of ScanMIF,
@@ -41,6 +44,8 @@ class frameMif {
   void SetMessageStream(std::ostream* also) { messages_ = also; }
 
  private:
+  // Parses the input just opened; closes what is left open above `depth` files.
+  int Parse(int depth);
   int Next();
   // "ERROR: " + token line + text (or the text alone) to the error log and the message stream.
   void Message(const std::string& text, bool located = true);
