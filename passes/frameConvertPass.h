@@ -36,6 +36,9 @@ class frameConvertPass : public framePassBase {
   // The end of the conversion: closes the open levels and writes the last split-off file.
   // Runs once.
   void Finish();
+  // Ends the pass without writing the piece in progress: for a parse that failed, whose last
+  // page would be incomplete. Finish() then does nothing.
+  void Abandon() { finished_ = true; }
   // Zero when an output file could not be written completely; LastError() then names it.
   int written() const { return written_; }
 

@@ -208,3 +208,27 @@ TEST_F(frameConvertPassTest, NoPagesWhenTheGenerationListLacksNewFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(frameConvertPassAbandon, WritesNothingAfterAFailedParse) {
+  vScratchDirectory dir;
+  dir.write("doc.mif", "<MIFFile 5.00>\n");
+  frameTestTemplate tmpl(dir / "doc.mif");
+  frameTestDocument doc;
+  doc.Page(true, 1).Para("Body", 1, 1, {{frameString("partial")}});
+  {
+    frameScanPass scan(tmpl.set(), 1);
+    doc.Replay(scan);
+  }
+  {
+    frameConvertPass convert(tmpl.set(), 1);
+    doc.Replay(convert);
+    convert.Abandon();
+  }
+  int files = 0;
+  for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 1);  // the document alone
+}
+
+}  // namespace
