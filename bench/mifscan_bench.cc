@@ -1,0 +1,187 @@
+// MIF reading speed: ScanMIF with a pass that records nothing, beside mifwalk (the floor: one
+// byte-at-a-time pass doing the least work any MIF scanner must do), on the same files in the
+// same run: the largest corpus files and a synthetic file of over 100 MB made by repeating the
+// text flows of the largest one. Prints MB/s, the ratio ScanMIF/mifwalk and each one's peak
+// memory (measured in a child process of its own, so the harness does not count).
+//   mifscan_bench [benchmark flags]        run everything
+//   mifscan_bench --scan FILE              one ScanMIF run (used for the memory measurement)
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mif/frameMif.h"
+#include "mif/frameMifSilentPass.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Measure {
+  double scanSeconds = 0, walkSeconds = 0;
+  long scanPeakKb = 0, walkPeakKb = 0;
+  std::uint64_t bytes = 0;
+};
+std::map<std::string, Measure> results;
+
+std::string SelfDir() {
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/exe", ec).parent_path().string();
+}
+
+int ScanOnce(const std::string& path) {
+  frameMifSilentPass pass{vFile{vString(path)}};
+  frameMif parser;
+  int r = parser.ScanMIF(pass);
+  benchmark::DoNotOptimize(pass.calls);
+  return r == 1 ? 0 : 1;
+}
+
+// Runs a program to its end; its wall time in seconds and peak resident memory in KiB.
+bool RunChild(const std::vector<std::string>& argv, double* seconds, long* peakKb) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid;
+  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  *peakKb = usage.ru_maxrss;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_ScanMIF(benchmark::State& state, std::string path) {
+  std::uint64_t size = fs::file_size(path);
+  for (auto _ : state) {
+    if (ScanOnce(path) != 0) state.SkipWithError("ScanMIF failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  double seconds = 0;
+  long peak = 0;
+  RunChild({SelfDir() + "/mifscan_bench", "--scan", path}, &seconds, &peak);
+  state.counters["peak_KiB"] = static_cast<double>(peak);
+  Measure& m = results[path];
+  m.bytes = size;
+  m.scanPeakKb = peak;
+}
+
+void BM_mifwalk(benchmark::State& state, std::string path) {
+  std::uint64_t size = fs::file_size(path);
+  long peak = 0;
+  for (auto _ : state) {
+    double seconds = 0;
+    if (!RunChild({SelfDir() + "/mifwalk", path}, &seconds, &peak)) {
+      state.SkipWithError("mifwalk did not run (build the mifwalk target)");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.counters["peak_KiB"] = static_cast<double>(peak);
+  results[path].walkPeakKb = peak;
+}
+
+// Collects the mean time per run of each benchmark for the ratio table.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.iterations == 0) continue;
+      std::string name = run.benchmark_name();
+      double seconds = run.GetAdjustedRealTime() / 1e9;  // time unit: ns
+      for (auto& [path, m] : results) {
+        if (name.find(fs::path(path).filename().string()) == std::string::npos) continue;
+        if (name.starts_with("ScanMIF")) m.scanSeconds = seconds;
+        if (name.starts_with("mifwalk")) m.walkSeconds = seconds;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+std::string MakeSynthetic(const std::string& from, std::uint64_t atLeast) {
+  std::ifstream in(from, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  std::size_t flows = text.find("\n<TextFlow ");
+  if (flows == std::string::npos) return {};
+  std::string path = (fs::temp_directory_path() / "docweave-mifscan-bench.mif").string();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text.substr(0, flows);
+  std::string_view body = std::string_view(text).substr(flows);
+  for (std::uint64_t n = flows; n < atLeast; n += body.size()) out << body;
+  return out ? path : std::string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--scan") return ScanOnce(argv[2]);
+
+  std::vector<std::string> files;
+  fs::path corpus = fs::path(DOCWEAVE_SHARED_DIR) / "corpus" / "files";
+  std::error_code ec;
+  std::vector<std::pair<std::uint64_t, std::string>> bySize;
+  for (const auto& e : fs::directory_iterator(corpus, ec)) {
+    if (e.is_regular_file()) bySize.emplace_back(e.file_size(), e.path().string());
+  }
+  std::sort(bySize.rbegin(), bySize.rend());
+  for (std::size_t i = 0; i < bySize.size() && i < 3; ++i) files.push_back(bySize[i].second);
+  std::string synthetic;
+  if (!bySize.empty()) synthetic = MakeSynthetic(bySize.front().second, 110u << 20);
+  if (!synthetic.empty()) files.push_back(synthetic);
+  if (files.empty()) {
+    std::fprintf(stderr, "mifscan_bench: no MIF corpus at %s\n", corpus.c_str());
+    return 0;
+  }
+  for (const std::string& f : files) {
+    std::string name = fs::path(f).filename().string();
+    results[f];
+    benchmark::RegisterBenchmark(("ScanMIF/" + name).c_str(), BM_ScanMIF, f)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
+    benchmark::RegisterBenchmark(("mifwalk/" + name).c_str(), BM_mifwalk, f)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->MinTime(1.0);
+  }
+  benchmark::Initialize(&argc, argv);
+  Collector reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\n%-60s %12s %12s %8s %14s %14s\n", "file", "ScanMIF MB/s", "mifwalk MB/s", "ratio",
+              "ScanMIF peak", "mifwalk peak");
+  for (const auto& [path, m] : results) {
+    if (m.scanSeconds <= 0 || m.walkSeconds <= 0) continue;
+    double mb = static_cast<double>(m.bytes) / 1e6;
+    std::printf("%-60s %12.1f %12.1f %8.2f %11ld KiB %11ld KiB\n",
+                fs::path(path).filename().c_str(), mb / m.scanSeconds, mb / m.walkSeconds,
+                m.walkSeconds / m.scanSeconds, m.scanPeakKb, m.walkPeakKb);
+  }
+  if (!synthetic.empty()) fs::remove(synthetic, ec);
+  return 0;
+}
