@@ -5,6 +5,7 @@
 #include <string>
 
 #include "passes/frameDIPath.h"
+#include "passes/frameDump.h"
 #include "passes/frameEdition.h"
 #include "passes/frameLinkCommand.h"
 #include "passes/frameStatus.h"
@@ -273,6 +274,7 @@ void frameScanPass::Finish() {
   entry_->scanNeeded = 0;
 
   // 7-8.
+  frameAddDumpDescriber();
   vDump::dump("frameScanPass::~frameScanPass()::Scan", &scan, 10000);
   vDump::dump("frameScanPass::~frameScanPass()::Split", split_.get(), 10000);
   vDump::dump("frameScanPass::~frameScanPass()::LinkDepend", linkDepend_.get(), 10000);
