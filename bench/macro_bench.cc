@@ -58,6 +58,19 @@ void BM_PlainText(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainText);
 
+// One literal run without any special character or line break, cut into buffer-sized tokens.
+void BM_LongRun(benchmark::State& state) {
+  const std::string source(static_cast<std::size_t>(state.range(0)), 'x');
+  for (auto _ : state) {
+    vString text(source);
+    kdtMacro(text).Expand(&Answer, nullptr);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LongRun)->Range(1 << 16, 1 << 22)->Complexity(benchmark::oN);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -69,6 +69,11 @@ const CommandCase kCommandCases[] = {
     {"SetValueMayHoldEquals", {"--set", "A=x=y", "$A;"}, "x=y", 0, ""},
     {"SetIsNotACall", {"--set", "A=1", "$A();"}, "", 0, ""},
     {"FileIsNotAReference", {"--file", "FILE=a.html", "[$FILE;]"}, "[]", 0, ""},
+    {"FileArgumentsTrimmed",
+     {"--file", "FILE=sub/a.html", "$FILE(html, name);"},
+     "sub/a.html",
+     0,
+     ""},
     {"FileFormatted",
      {"--file", "FILE=sub/a.html", "$FILE(html, basename);|$FILE(unix,path);"},
      "a.html|sub",
@@ -116,6 +121,15 @@ TEST(kdtExpandCommand, ImportReadsTheFile) {
   Outcome r =
       Expand({"--set", "A=no", "[$IMPORT(" + path + ");][$IMPORT(" + path + "x);][$IMPORT;]"});
   EXPECT_EQ(r.out, "[<b>\r\nbold</b>$A;][][]");
+  EXPECT_EQ(r.status, 0);
+}
+
+// "$A(x)y);" passes the single argument "x)y": here the name of the file to import.
+TEST(kdtExpandCommand, ParenthesisStaysInTheArgument) {
+  vScratchDirectory dir;
+  std::string path = dir.write("x)y", "content");
+  Outcome r = Expand({"<$IMPORT(" + dir.path() + "/x)y);>"});
+  EXPECT_EQ(r.out, "<content>");
   EXPECT_EQ(r.status, 0);
 }
 

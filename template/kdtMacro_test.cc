@@ -216,6 +216,48 @@ TEST(kdtMacro, DeepNestingNeedsNoStack) {
   EXPECT_FALSE(macro.HasError());
 }
 
+std::string Repeat(std::string_view piece, int times) {
+  std::string out;
+  out.reserve(piece.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+struct Pathological {
+  const char* name;
+  std::string text;
+  std::string expected;
+  bool error;
+};
+
+// Huge and degenerate inputs: each must end, with the exact output, whatever its shape.
+TEST(kdtMacro, PathologicalInputs) {
+  const std::string longRun(1 << 20, 'x');
+  std::string manyFilters;
+  for (int i = 0; i < 5000; ++i) manyFilters += "$A[\"" + std::to_string(i % 97) + "\"];";
+  const Pathological cases[] = {
+      {"LongRun", longRun, longRun, false},
+      {"NulBytes", std::string(1 << 20, '\0'), std::string(1 << 20, '\0'), false},
+      {"LoneBrackets", Repeat("[", 200000), Repeat("[", 200000), false},
+      {"TopLevelFilteredEnds", Repeat(")[", 200000), Repeat(")[", 200000), false},
+      {"UnterminatedQuotedAfterFilteredEnd", ")[\"" + longRun, ")[\"" + longRun, false},
+      {"UnclosedCalls", "a" + Repeat("$A(", 200000), "a", false},
+      {"UnclosedFilterString", "a$A[\"" + longRun, "a", true},
+      {"ContinuedLines", Repeat("\\\n", 200000) + "z", "z", false},
+      {"ManyReferences", Repeat("$A;", 200000), Repeat("0", 200000), false},
+      {"ManyDistinctFilters", manyFilters, Repeat("0", 52), false},
+      {"ErrorAtTheEnd", longRun + "$", longRun, true},
+  };
+  auto callback = [](int, const vString&, const vSlist&, vString& output, void*) { output = "0"; };
+  for (const Pathological& c : cases) {
+    vString text(c.text);
+    kdtMacro macro(text);
+    macro.Expand(callback, nullptr);
+    EXPECT_TRUE(text == c.expected) << c.name << ": " << text.size() << " bytes";
+    EXPECT_EQ(macro.HasError(), c.error) << c.name;
+  }
+}
+
 TEST(kdtMacro, FirstErrorIsLoggedUnderItsCategory) {
   vScratchDirectory dir;
   std::string file = dir / "trace.log";

@@ -71,6 +71,7 @@ class kdtMacroscan {
   kdtMacroscanToken make(kdtMacroscanKind kind, std::string_view text) const;
   kdtMacroscanToken makeName(kdtMacroscanKind kind, std::size_t prefix, std::size_t suffix);
   kdtMacroscanToken makeError();
+  void extendRun(unsigned char kind);
   void newLine() {
     ++line_;
     lineStart_ = cur_;

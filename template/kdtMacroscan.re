@@ -2,6 +2,7 @@
 // is an error. The build turns this file into kdtMacroscan.cc with re2c; edit only this file.
 #include "template/kdtMacroscan.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +15,24 @@ constexpr const char* kFaultMessages[] = {
     ": kdtMacroscan: too many nested include files",
     ": kdtMacroscan: file stack underflow (too many calls of kdtMacroscan_CloseFile)",
 };
+
+// Bytes that continue a literal run, one bit per scanner context. Why a table: runs are the bulk
+// of every macro text, and the automaton's longest match would read a whole run only for the
+// token buffer to cut it, reading it again for each piece.
+enum : unsigned char { kTextByte = 1, kFilterByte = 2 };
+
+constexpr std::array<unsigned char, 256> MakeRunTable() {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 0x80; ++c) {
+    std::string_view notText = "\n\r$(),;@[\\]";
+    std::string_view notFilter = "\"\\\n\r";
+    if (notText.find(static_cast<char>(c)) == std::string_view::npos) table[c] |= kTextByte;
+    if (notFilter.find(static_cast<char>(c)) == std::string_view::npos) table[c] |= kFilterByte;
+  }
+  return table;
+}
+
+constexpr std::array<unsigned char, 256> kRunTable = MakeRunTable();
 
 }  // namespace
 
@@ -52,6 +71,13 @@ kdtMacroscanToken kdtMacroscan::makeName(kdtMacroscanKind kind, std::size_t pref
   kdtMacroscanToken t = make(kind, std::string_view(tok_, length));
   t.name = std::string_view(tok_ + prefix, length - prefix - suffix);
   return t;
+}
+
+// Extends the run that starts at tok_ (its first byte already read) to its end, or to the
+// token buffer's size; the rest of a longer run comes as the next token.
+void kdtMacroscan::extendRun(unsigned char kind) {
+  const char* limit = end_ - tok_ > static_cast<std::ptrdiff_t>(kTokenMax) ? tok_ + kTokenMax : end_;
+  while (cur_ < limit && (kRunTable[static_cast<unsigned char>(*cur_)] & kind)) ++cur_;
 }
 
 kdtMacroscanToken kdtMacroscan::makeError() {
@@ -113,9 +139,8 @@ kdtMacroscanToken kdtMacroscan::scanNormal() {
       "," { return make(kdtMacroscanKind::kSeparator, std::string_view(tok_, 1)); }
       "]" ";" { return make(kdtMacroscanKind::kEndOfFilter, std::string_view(tok_, 2)); }
 
-      [^\n\r$(),;@[\\\]\x80-\xff]+ {
-        // A run longer than the token buffer continues in the next text token.
-        if (static_cast<std::size_t>(cur_ - tok_) > kTokenMax) cur_ = tok_ + kTokenMax;
+      [^\n\r$(),;@[\\\]\x80-\xff] {
+        extendRun(kTextByte);
         return make(kdtMacroscanKind::kText, std::string_view(tok_, cur_ - tok_));
       }
       [(;[)\]] { return make(kdtMacroscanKind::kText, std::string_view(tok_, 1)); }
@@ -164,8 +189,8 @@ kdtMacroscanToken kdtMacroscan::scanFilterString() {
   for (;;) {
     tok_ = cur_;
     /*!re2c
-      [^"\\\n\r\x80-\xff]+ {
-        if (static_cast<std::size_t>(cur_ - tok_) > kTokenMax) cur_ = tok_ + kTokenMax;
+      [^"\\\n\r\x80-\xff] {
+        extendRun(kFilterByte);
         return make(kdtMacroscanKind::kFilterText, std::string_view(tok_, cur_ - tok_));
       }
       "\\\"" { return make(kdtMacroscanKind::kFilterText, std::string_view(tok_ + 1, 1)); }
