@@ -4,6 +4,8 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -64,6 +66,10 @@ bool translateBracket(std::string_view a, std::size_t* i, std::string* out) {
   *i = j;
   return true;
 }
+
+constexpr std::int64_t kMemoryBudget = std::int64_t{256} << 20;
+constexpr std::int64_t kMinMemory = std::int64_t{256} << 10;
+constexpr std::int64_t kMaxMemory = std::int64_t{8} << 20;  // the engine's own default
 
 re2::RE2::Options engineOptions() {
   re2::RE2::Options options;
@@ -161,11 +167,18 @@ vPattern::vPattern(std::string_view text) : text_(text) {
 
 void vPattern::compile() {
   compiled_.clear();
-  static const re2::RE2::Options options = engineOptions();
+  // The engine's memory is bounded per expression; a pattern of very many alternatives shares
+  // one budget among them and compiles no more than a fixed number, so the memory a pattern
+  // text can claim stays bounded. Alternatives beyond that are invalid, as is one too large for
+  // its share.
+  re2::RE2::Options options = engineOptions();
+  const std::int64_t share =
+      kMemoryBudget / static_cast<std::int64_t>(std::max<std::size_t>(sources_.size(), 1));
+  options.set_max_mem(std::clamp<std::int64_t>(share, kMinMemory, kMaxMemory));
   std::string syntax;
   for (const std::string& source : sources_) {
     std::unique_ptr<re2::RE2> re;
-    if (vPatternTranslate(source, &syntax)) {
+    if (compiled_.size() < kMaxAlternatives && vPatternTranslate(source, &syntax)) {
       re = std::make_unique<re2::RE2>(syntax, options);
       if (!re->ok()) re.reset();
     }

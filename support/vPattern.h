@@ -27,6 +27,9 @@ struct vMatch {
 
 class vPattern {
  public:
+  // Compiled alternatives at most; any further ones match nothing.
+  static constexpr std::size_t kMaxAlternatives = 1024;
+
   // Splits `text` into alternatives at unescaped "|" ("\|" is a literal bar, "\\" stays an
   // escaped backslash, empty alternatives are dropped) and compiles each one. An alternative
   // that is not a valid expression is kept and matches nothing; the others still work.

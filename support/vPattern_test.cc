@@ -121,6 +121,17 @@ TEST(vPatternTest, InvalidExpressionsMatchNothing) {
   }
 }
 
+TEST(vPatternTest, CompilesABoundedNumberOfAlternatives) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "x" + std::to_string(i) + "y|";
+  vPattern p(text);
+  ASSERT_EQ(p.alternatives().size(), 2000u);
+  EXPECT_TRUE(p.isValid(vPattern::kMaxAlternatives - 1));
+  EXPECT_FALSE(p.isValid(vPattern::kMaxAlternatives));
+  EXPECT_EQ(p.search("..x1000y", 0), (vMatch{2, 6}));
+  EXPECT_FALSE(p.search("..x1500y", 0).found());
+}
+
 TEST(vPatternTest, CopiesMatchAlike) {
   vPattern a("b|ab");
   vPattern b = a;
