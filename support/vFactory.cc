@@ -22,14 +22,25 @@
 #include "support/vTokenizer.h"
 
 namespace {
-std::unordered_map<vClassID, vCreator>& registry() {
-  static std::unordered_map<vClassID, vCreator> table;
+struct Creators {
+  vCreator unique;
+  vSharedCreator shared;
+};
+std::unordered_map<vClassID, Creators>& registry() {
+  static std::unordered_map<vClassID, Creators> table;
   return table;
+}
+
+void unknownClass(vClassID id) {
+  char message[96];
+  std::snprintf(message, sizeof message,
+                "[NOCREATE] RWFactory: no create function for class with ID %hu (0x%hx)", id, id);
+  vReportPersistError(message);
 }
 }  // namespace
 
-bool vFactory::add(vClassID id, vCreator creator) {
-  return creator && registry().emplace(id, creator).second;
+bool vFactory::add(vClassID id, vCreator creator, vSharedCreator shared) {
+  return creator && registry().emplace(id, Creators{creator, shared}).second;
 }
 
 void vFactory::remove(vClassID id) {
@@ -38,20 +49,27 @@ void vFactory::remove(vClassID id) {
 
 vCreator vFactory::find(vClassID id) {
   auto it = registry().find(id);
-  return it == registry().end() ? nullptr : it->second;
+  return it == registry().end() ? nullptr : it->second.unique;
 }
 
 std::unique_ptr<vCollectable> vFactory::create(vClassID id) {
   if (vCreator creator = find(id)) return creator();
-  char message[96];
-  std::snprintf(message, sizeof message,
-                "[NOCREATE] RWFactory: no create function for class with ID %hu (0x%hx)", id, id);
-  vReportPersistError(message);
+  unknownClass(id);
   return nullptr;
 }
 
-vRegistration::vRegistration(vClassID id, vCreator creator)
-    : id_(id), added_(vFactory::add(id, creator)) {}
+vCollectablePtr vFactory::createShared(vClassID id) {
+  auto it = registry().find(id);
+  if (it == registry().end()) {
+    unknownClass(id);
+    return nullptr;
+  }
+  if (it->second.shared) return it->second.shared();
+  return it->second.unique();
+}
+
+vRegistration::vRegistration(vClassID id, vCreator creator, vSharedCreator shared)
+    : id_(id), added_(vFactory::add(id, creator, shared)) {}
 
 vRegistration::~vRegistration() {
   if (added_) vFactory::remove(id_);
@@ -59,19 +77,19 @@ vRegistration::~vRegistration() {
 
 namespace {
 const vRegistration registrations[] = {
-    {vDateID, vCreate<vDate>},
-    {vIntID, vCreate<vInt>},
-    {vMimeID, vCreate<vMime>},
-    {vStringID, vCreate<vString>},
-    {vTimeID, vCreate<vTime>},
-    {vHashID, vCreate<vHash>},
-    {vPairID, vCreate<vPair>},
-    {vSetID, vCreate<vSet>},
-    {vSlistID, vCreate<vSlist>},
-    {vTableID, vCreate<vTable>},
-    {vCountedStringID, vCreate<vCountedString>},
-    {vTextStreamID, vCreate<vTextStream>},
-    {vTokenizerID, vCreate<vTokenizer>},
-    {vAssociationID, vCreate<vAssociation>},
+    {vDateID, vCreate<vDate>, vCreateShared<vDate>},
+    {vIntID, vCreate<vInt>, vCreateShared<vInt>},
+    {vMimeID, vCreate<vMime>, vCreateShared<vMime>},
+    {vStringID, vCreate<vString>, vCreateShared<vString>},
+    {vTimeID, vCreate<vTime>, vCreateShared<vTime>},
+    {vHashID, vCreate<vHash>, vCreateShared<vHash>},
+    {vPairID, vCreate<vPair>, vCreateShared<vPair>},
+    {vSetID, vCreate<vSet>, vCreateShared<vSet>},
+    {vSlistID, vCreate<vSlist>, vCreateShared<vSlist>},
+    {vTableID, vCreate<vTable>, vCreateShared<vTable>},
+    {vCountedStringID, vCreate<vCountedString>, vCreateShared<vCountedString>},
+    {vTextStreamID, vCreate<vTextStream>, vCreateShared<vTextStream>},
+    {vTokenizerID, vCreate<vTokenizer>, vCreateShared<vTokenizer>},
+    {vAssociationID, vCreate<vAssociation>, vCreateShared<vAssociation>},
 };
 }  // namespace

@@ -9,11 +9,13 @@
 #include "support/vCollectable.h"
 
 using vCreator = std::unique_ptr<vCollectable> (*)();
+// Optional: makes the object and its shared handle in one allocation (restore uses it).
+using vSharedCreator = vCollectablePtr (*)();
 
 class vFactory {
  public:
   // Registers `creator` under `id`; false (and no change) when `id` is already taken.
-  static bool add(vClassID id, vCreator creator);
+  static bool add(vClassID id, vCreator creator, vSharedCreator shared = nullptr);
   // Removes the creator of `id`, if any.
   static void remove(vClassID id);
   // The creator registered under `id`, or null.
@@ -21,13 +23,15 @@ class vFactory {
   // A new empty object of class `id`; an unknown identifier reports "[NOCREATE] ..." to the
   // persistence error hook and gives null.
   static std::unique_ptr<vCollectable> create(vClassID id);
+  // The same, as a shared handle.
+  static vCollectablePtr createShared(vClassID id);
 };
 
 // Registers a creator for the lifetime of the object: a static vRegistration fills the
 // registry before main and empties its entry after main, in reverse order.
 class vRegistration {
  public:
-  vRegistration(vClassID id, vCreator creator);
+  vRegistration(vClassID id, vCreator creator, vSharedCreator shared = nullptr);
   ~vRegistration();
   vRegistration(const vRegistration&) = delete;
   vRegistration& operator=(const vRegistration&) = delete;
@@ -41,4 +45,8 @@ class vRegistration {
 template <class T>
 std::unique_ptr<vCollectable> vCreate() {
   return std::make_unique<T>();
+}
+template <class T>
+vCollectablePtr vCreateShared() {
+  return std::make_shared<T>();
 }

@@ -168,7 +168,7 @@ vCollectablePtr vPersist::restoreObject(vPIStream& in, vCollectable* existing, b
   vCollectablePtr owner;
   vCollectable* object = existing;
   if (!object) {
-    owner = vFactory::create(id);
+    owner = vFactory::createShared(id);
     if (!owner) {
       in.setFailed();
       return nullptr;
