@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "mif/frameMifDIPath.h"
 #include "passes/frameClock.h"
-#include "passes/frameDIPath.h"
 #include "passes/frameEdition.h"
 #include "passes/frameLinkCommand.h"
 #include "passes/frameStatus.h"
@@ -327,7 +327,8 @@ void frameConvertPass::ParaLine_AFrame(const vInt* frame) {
       vLogCategory("frameConvertPass::ParaLine_AFrame") << path.view() << std::endl;
       const kdtFileSet_Options* options = fileSet_.options();
       const vFile* destDir = options ? options->destDir() : nullptr;
-      vFile graphic = frameResolveDIPath(path, destDir ? *destDir : Document());
+      vFile graphic;
+      TranslateDIPathRelative(path, graphic, destDir ? *destDir : Document());
       vLogCategory("frameConvertPass::ParaLine_AFrame") << graphic.fullPath().view() << std::endl;
       vFile relative = vFile::relativeName(Document(), graphic);
       vLogCategory("frameConvertPass::ParaLine_AFrame")
@@ -409,7 +410,8 @@ void frameConvertPass::XRef_SrcFile(const vString& file) {
   const kdtStyle_Data* style =
       ResolveStyle(*entry_, kdtTok::Markers,
                    xrefSourceTag_.empty() ? frameXRefGotoFile : frameXRefGotoFileTag, name);
-  vFile target = file.empty() ? Document() : frameResolveDIPath(file, Document());
+  vFile target = Document();
+  if (!file.empty()) TranslateDIPathRelative(file, target, Document());
   ResolveLink(target, xrefSourceTag_, false);
   if (style) runText_ += ExpandMacro(name, vString(), style->macro(), 0);
 }

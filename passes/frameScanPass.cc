@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "passes/frameDIPath.h"
+#include "mif/frameMifDIPath.h"
 #include "passes/frameDump.h"
 #include "passes/frameEdition.h"
 #include "passes/frameLinkCommand.h"
@@ -202,7 +202,10 @@ void frameScanPass::XRef_SrcText(const vString& text) {
 
 void frameScanPass::XRef_SrcFile(const vString& file) {
   if (!inBody_) return;
-  if (!file.empty()) AddLinkDependency(frameResolveDIPath(file, Document()));
+  if (!file.empty()) {
+    vFile target;
+    AddLinkDependency(TranslateDIPathRelative(file, target, Document()));
+  }
   AddMarkerStyle(vString(xrefSourceTag_.empty() ? frameXRefGotoFile : frameXRefGotoFileTag));
 }
 
