@@ -133,6 +133,18 @@ TEST(kdtMacroscan, PositionsFollowLinesAndColumns) {
   }
 }
 
+TEST(kdtMacroscan, OffsetsPointIntoTheText) {
+  const std::string text = "ab\\\n$X;)[\"q\"]";
+  kdtMacroscan s(text);
+  std::vector<std::size_t> offsets;
+  for (kdtMacroscanToken t = s.next();; t = s.next()) {
+    offsets.push_back(t.offset);
+    if (t.kind == kdtMacroscanKind::kEnd) break;
+  }
+  // "ab", "$X;", ")[", filter "q" (inside the quotes), "]", end.
+  EXPECT_EQ(offsets, (std::vector<std::size_t>{0, 4, 7, 10, 12, 13}));
+}
+
 TEST(kdtMacroscan, LinesCountInsideFilterStrings) {
   kdtMacroscan s("$A[\"a\n\nb\"];\n \xE9");
   while (s.next().kind != kdtMacroscanKind::kError) {
