@@ -73,7 +73,9 @@ std::vector<vAssociation*> kdtRecord::saveOrder() const {
 }
 
 vCollectable* kdtTextHash::lookup(std::string_view key) const {
-  vAssociation* entry = findEntry(vString(key));
+  probe_.resize(0);
+  probe_.append(key);
+  vAssociation* entry = findEntry(probe_);
   foundKey_ = entry ? dynamic_cast<vString*>(entry->key()) : nullptr;
   foundValue_ = entry ? entry->value() : nullptr;
   return foundValue_;

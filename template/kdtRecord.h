@@ -77,6 +77,7 @@ class kdtTextHash : public vHash {
   std::vector<vAssociation*> saveOrder() const override;
 
  private:
+  mutable vString probe_;  // reused so that a lookup allocates nothing once warmed up
   mutable vString* foundKey_ = nullptr;
   mutable vCollectable* foundValue_ = nullptr;
 };

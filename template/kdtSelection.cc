@@ -21,8 +21,13 @@ const vRegistration kRegs[] = {
 
 // Ignoring case first, then exactly: the order of named items.
 int CompareNames(std::string_view a, std::string_view b) {
-  int c = vString(a).compareIgnoreCase(b);
-  if (c != 0) return c;
+  auto lower = [](char c) {
+    return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  };
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (lower(a[i]) != lower(b[i])) return lower(a[i]) < lower(b[i]) ? -1 : 1;
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   return a.compare(b);
 }
 
@@ -264,12 +269,17 @@ int kdtNamedSelection::position(std::string_view name) const {
 
 int kdtNamedSelection::AddSorted(std::string_view name, vCollectablePtr value) {
   std::size_t pos = count();
-  for (std::size_t i = 0; i < count(); ++i) {
-    int c = CompareNames(name, nameAt(i).view());
-    if (c == 0) return 0;
-    if (c < 0) {
-      pos = i;
-      break;
+  if (vSlist* names = data()) {
+    std::size_t i = 0;
+    for (const vCollectablePtr& item : *names) {
+      auto* existing = dynamic_cast<const vString*>(item.get());
+      int c = CompareNames(name, existing ? existing->view() : std::string_view());
+      if (c == 0) return 0;
+      if (c < 0) {
+        pos = i;
+        break;
+      }
+      ++i;
     }
   }
   kdtTextHash* t = table();

@@ -115,7 +115,7 @@ class Writer {
       return true;
     }
     std::string name(kdtClassName(id));
-    if (name.empty()) name = "#" + std::to_string(id);
+    if (name.empty()) name.append("#").append(std::to_string(id));
     if (auto* h = dynamic_cast<const vHash*>(o)) {
       std::vector<vAssociation*> entries;
       if (auto* r = dynamic_cast<const kdtRecord*>(h))
