@@ -1,8 +1,10 @@
 // MIF reading speed: ScanMIF with a pass that records nothing, beside mifwalk (the floor: one
 // byte-at-a-time pass doing the least work any MIF scanner must do), on the same files in the
 // same run: the largest corpus files and a synthetic file of over 100 MB made by repeating the
-// text flows of the largest one. Prints MB/s, the ratio ScanMIF/mifwalk and each one's peak
-// memory (measured in a child process of its own, so the harness does not count).
+// text flows of the largest one. Both are timed in CPU seconds (mifwalk's from its child's
+// resource usage, so starting it does not count), which keeps the ratio steady on a busy
+// machine. Prints MB/s, the ratio ScanMIF/mifwalk and ScanMIF's peak memory, measured in a
+// child process of its own (its VmHWM), so the harness's own memory does not count.
 //   mifscan_bench [benchmark flags]        run everything
 //   mifscan_bench --scan FILE              one ScanMIF run (used for the memory measurement)
 #include <benchmark/benchmark.h>
@@ -13,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 
 struct Measure {
   double scanSeconds = 0, walkSeconds = 0;
-  long scanPeakKb = 0, walkPeakKb = 0;
+  long scanPeakKb = 0;
   std::uint64_t bytes = 0;
 };
 std::map<std::string, Measure> results;
@@ -51,24 +52,42 @@ int ScanOnce(const std::string& path) {
   return r == 1 ? 0 : 1;
 }
 
-// Runs a program to its end; its wall time in seconds and peak resident memory in KiB.
-bool RunChild(const std::vector<std::string>& argv, double* seconds, long* peakKb) {
+// The peak resident memory of this process (VmHWM), in KiB.
+long PeakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// Runs a program to its end, its standard output into `out`; its CPU time in seconds.
+bool RunChild(const std::vector<std::string>& argv, double* seconds, std::string* out) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  auto start = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   pid_t pid;
   int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (rc == 0) {
+    char buf[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) out->append(buf, n);
+  }
+  close(pipeFds[0]);
   if (rc != 0) return false;
   int status = 0;
   struct rusage usage {};
   if (wait4(pid, &status, 0, &usage) != pid) return false;
-  *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  *peakKb = usage.ru_maxrss;
+  *seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -79,8 +98,9 @@ void BM_ScanMIF(benchmark::State& state, std::string path) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
   double seconds = 0;
-  long peak = 0;
-  RunChild({SelfDir() + "/mifscan_bench", "--scan", path}, &seconds, &peak);
+  std::string out;
+  RunChild({SelfDir() + "/mifscan_bench", "--scan", path}, &seconds, &out);
+  long peak = out.empty() ? -1 : std::stol(out);
   state.counters["peak_KiB"] = static_cast<double>(peak);
   Measure& m = results[path];
   m.bytes = size;
@@ -89,18 +109,16 @@ void BM_ScanMIF(benchmark::State& state, std::string path) {
 
 void BM_mifwalk(benchmark::State& state, std::string path) {
   std::uint64_t size = fs::file_size(path);
-  long peak = 0;
   for (auto _ : state) {
     double seconds = 0;
-    if (!RunChild({SelfDir() + "/mifwalk", path}, &seconds, &peak)) {
+    std::string out;
+    if (!RunChild({SelfDir() + "/mifwalk", path}, &seconds, &out)) {
       state.SkipWithError("mifwalk did not run (build the mifwalk target)");
       break;
     }
     state.SetIterationTime(seconds);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
-  state.counters["peak_KiB"] = static_cast<double>(peak);
-  results[path].walkPeakKb = peak;
 }
 
 // Collects the mean time per run of each benchmark for the ratio table.
@@ -110,11 +128,11 @@ class Collector : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
       std::string name = run.benchmark_name();
-      double seconds = run.GetAdjustedRealTime() / 1e9;  // time unit: ns
+      double n = static_cast<double>(run.iterations);
       for (auto& [path, m] : results) {
         if (name.find(fs::path(path).filename().string()) == std::string::npos) continue;
-        if (name.starts_with("ScanMIF")) m.scanSeconds = seconds;
-        if (name.starts_with("mifwalk")) m.walkSeconds = seconds;
+        if (name.starts_with("ScanMIF")) m.scanSeconds = run.cpu_accumulated_time / n;
+        if (name.starts_with("mifwalk")) m.walkSeconds = run.real_accumulated_time / n;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -139,7 +157,11 @@ std::string MakeSynthetic(const std::string& from, std::uint64_t atLeast) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--scan") return ScanOnce(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--scan") {
+    int r = ScanOnce(argv[2]);
+    std::printf("%ld\n", PeakKb());
+    return r;
+  }
 
   std::vector<std::string> files;
   fs::path corpus = fs::path(DOCWEAVE_SHARED_DIR) / "corpus" / "files";
@@ -173,14 +195,14 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\n%-60s %12s %12s %8s %14s %14s\n", "file", "ScanMIF MB/s", "mifwalk MB/s", "ratio",
-              "ScanMIF peak", "mifwalk peak");
+  std::printf("\n%-60s %11s %12s %12s %8s %14s\n", "file", "MB", "ScanMIF MB/s", "mifwalk MB/s",
+              "ratio", "ScanMIF peak");
   for (const auto& [path, m] : results) {
     if (m.scanSeconds <= 0 || m.walkSeconds <= 0) continue;
     double mb = static_cast<double>(m.bytes) / 1e6;
-    std::printf("%-60s %12.1f %12.1f %8.2f %11ld KiB %11ld KiB\n",
-                fs::path(path).filename().c_str(), mb / m.scanSeconds, mb / m.walkSeconds,
-                m.walkSeconds / m.scanSeconds, m.scanPeakKb, m.walkPeakKb);
+    std::printf("%-60s %11.1f %12.1f %12.1f %8.2f %10ld KiB\n", fs::path(path).filename().c_str(),
+                mb, mb / m.scanSeconds, mb / m.walkSeconds, m.walkSeconds / m.scanSeconds,
+                m.scanPeakKb);
   }
   if (!synthetic.empty()) fs::remove(synthetic, ec);
   return 0;
