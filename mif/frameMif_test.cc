@@ -158,6 +158,20 @@ TEST_F(frameMifTest, EarlyEndsLeaveNoFileOpen) {
   }
 }
 
+TEST_F(frameMifTest, DeepNestingIsBounded) {
+  std::string text = kHead + "<AFrames ";
+  for (int i = 0; i < 10000; ++i) text += "<Frame <Unique " + std::to_string(i) + "> ";
+  text += std::string(10000, '>') + "> <TextFlow >";
+  ParseResult r = Parse(text);
+  EXPECT_EQ(r.result, 1);
+  std::size_t frames = 0;
+  for (std::size_t at = 0; (at = r.trace.find("Frame_Unique", at)) != std::string::npos; ++at) {
+    ++frames;
+  }
+  EXPECT_EQ(frames, 30u);  // the scanner's context stack bounds the nesting the parser sees
+  EXPECT_NE(r.trace.find("TextFlow_End"), std::string::npos);
+}
+
 TEST_F(frameMifTest, MissingFile) {
   vFile file{vString(dir_ / "absent.mif")};
   std::ostringstream trace;
