@@ -264,14 +264,14 @@ TEST(kdtMacro, FirstErrorIsLoggedUnderItsCategory) {
   {
     vScopedEnvironment regexp("VLOG_REGEXP", "kdtMacro");
     vLogRestart(file.c_str());
-    vString text("ok\n $A;@ B;$ C;");
+    vString text("ok\n $A;$B[x];$C[y];@ D;");
     kdtMacro macro(text);
     macro.Expand(nullptr, nullptr);
   }
   const char* vlog = std::getenv("VLOG");
   vLogRestart(vlog);
   EXPECT_EQ(vScratchDirectory::read(file),
-            "***Filtering on \"kdtMacro\"***\nInvalid macro at line: 2, column: 5\n");
+            "***Filtering on \"kdtMacro\"***\nInvalid macro at line: 2, column: 8\n");
 }
 
 TEST(kdtMacroDeathTest, NestedExpansionIsAnAssertionFailure) {
