@@ -36,7 +36,7 @@ bool frameConverter::LoadDocument(const std::string& document, const std::string
   const bool present = mif.check();
   if (!present) {
     vMessageSink::error(frameMissingFileText(vPath::fileName(mif.fullPath()).str(),
-                                             vPath::directoryOf(mif.fullPath()).str()));
+                                             vPath::resolve(mif.fullPath(), "..").str()));
     return false;
   }
   if (mif.type() != vFile::kMifFile) {
@@ -51,8 +51,10 @@ bool frameConverter::LoadDocument(const std::string& document, const std::string
   AddExternNames(*fileSet_, *entry);
   fileSet_->files()->add("", entry);
 
+  // The parent of the full path: unlike its text before the last separator, also right for a
+  // file in the root directory.
   fileSet_->options()->put(kdtTok::DestDir,
-                           std::make_shared<vFile>(vPath::directoryOf(mif.fullPath())));
+                           std::make_shared<vFile>(vPath::resolve(mif.fullPath(), "..")));
 
   frameMifDriver driver(*fileSet_);
   const bool scanned = driver.ScanFile(1) != 0;
