@@ -246,7 +246,9 @@ int frameMifScanner::GetToken() {
     ended_ = true;
     return 0;
   }
-  return rules_.filter ? Scan<true>() : Scan<false>();
+  int code = rules_.filter ? Scan<true>() : Scan<false>();
+  if (rules_.filter && code == kMifBufferFull && in_) StartToken(p_);  // where copying stopped
+  return code;
 }
 
 // ---- buffer ----

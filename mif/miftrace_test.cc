@@ -1,0 +1,90 @@
+// miftrace as its users run it: output formats, the echo, exit statuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "support/vTestScratch.h"
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+Result Miftrace(const std::string& args) {
+  std::string command = std::string(DOCWEAVE_BINARY_DIR) + "/bin/miftrace " + args + " 2>/dev/null";
+  Result r{-1, {}};
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
+  int status = ::pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class miftraceTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& text) {
+    std::string path = dir_ / "in.mif";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  vScratchDirectory dir_;
+};
+
+TEST_F(miftraceTest, ParseTrace) {
+  Result r =
+      Miftrace(Write("<MIFFile 7.00>\n<TextFlow <Para <ParaLine <String `a\\\\\"\t\x01'>\n"
+                     "<AFrame x>>>>"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "MifFile\nSetStatement\t22\nParaLine_String\t\"a\\\\\\\\\\\"\\t\\x01\"\nAfterString\n"
+            "ParaLine_AFrame\tnull\nParaLine_End\nPara_End\nEndPara\nTextFlow_End\n"
+            "SetStatement\t0\n");
+}
+
+TEST_F(miftraceTest, Tokens) {
+  Result r = Miftrace("--tokens " + Write("<MIFFile 7.00>\n <TextFlow\n>"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "1\t1\t7\t\"<MIFFile \"\n1\t10\t2\t\"7.00\"\n2\t2\t22\t\"<TextFlow\\n\"\n"
+            "3\t1\t4\t\">\"\n3\t2\t0\t\"\"\n");
+  std::string big;
+  while (big.size() < 3000) big += "<Unknown 1>\n";
+  r = Miftrace("--tokens --scanner prep " + Write(big + "<Page <PageType BodyPage>>"));
+  EXPECT_EQ(r.status, 0);
+  // A code 1 line shows the buffer's length: "line, column, 1, length".
+  int line = 0, column = 0, code = 0, length = 0;
+  ASSERT_EQ(std::sscanf(r.out.c_str(), "%d\t%d\t%d\t%d\n", &line, &column, &code, &length), 4);
+  EXPECT_EQ(code, 1);
+  EXPECT_GE(length, 1024);
+  EXPECT_EQ(line, 86);  // 85 lines of 12 characters and the 86th statement make 1031
+  EXPECT_EQ(column, 12);
+  EXPECT_NE(r.out.find("\t4\t\"\"\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\t5\t\"BodyPage\"\n"), std::string::npos);
+}
+
+TEST_F(miftraceTest, EchoIsTheInput) {
+  std::string text = "<MIFFile 7.00> # x\r\n<Tbls <Tbl <TblNumColumns 2> <TblID 3>>>\n<Page\n";
+  for (const char* s : {"cond", "pass", "prep"}) {
+    Result r = Miftrace(std::string("--echo --scanner ") + s + " " + Write(text));
+    EXPECT_EQ(r.status, 0) << s;
+    EXPECT_EQ(r.out, text) << s;
+  }
+}
+
+TEST_F(miftraceTest, ExitStatuses) {
+  EXPECT_EQ(Miftrace("").status, 2);
+  EXPECT_EQ(Miftrace("--echo " + Write("x")).status, 2);  // frameMifscan copies nothing
+  EXPECT_EQ(Miftrace("--tokens --scanner nope " + Write("x")).status, 2);
+  EXPECT_EQ(Miftrace(dir_ / "absent.mif").status, 1);
+  EXPECT_EQ(Miftrace("--tokens " + (dir_ / "absent.mif")).status, 1);
+  EXPECT_EQ(Miftrace(Write("not MIF at all")).status, 0);  // parsed, with messages
+}
+
+}  // namespace
