@@ -12,7 +12,7 @@ int vCollectable::compareTo(const vCollectable& other) const {
 
 unsigned vCollectable::hash() const {
   auto bits = reinterpret_cast<std::uintptr_t>(this);
-  return static_cast<unsigned>(bits ^ (bits >> 32));
+  return static_cast<unsigned>(bits ^ (bits >> 16 >> 16));
 }
 
 bool vCollectable::isEqual(const vCollectable& other) const {

@@ -303,3 +303,42 @@ TEST(vPersist, SharedSubgraphsCompareInLinearTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Large and degenerate inputs: each must end (restored or failed) without a report it does
+// not deserve.
+TEST(vPersist, PathologicalInputs) {
+  auto repeat = [](std::string_view unit, std::size_t n) {
+    std::string text;
+    text.reserve(unit.size() * n);
+    for (std::size_t i = 0; i < n; ++i) text += unit;
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool restores;
+  } cases[] = {
+      {"quarter-megabyte of white space before a number",
+       ":263\n\\[" + std::string(1 << 18, ' ') + "0\n\"\"\\]", true},
+      {"quarter-megabyte of white space and no object", std::string(1 << 18, '\n'), false},
+      {"endless digits", ":263\n\\[" + std::string(1 << 18, '7'), false},
+      {"quarter-megabyte string of escapes",
+       ":263\n\\[131072\n\"" + repeat("\\[", 1 << 17) + "\"\\]", true},
+      {"unterminated quarter-megabyte string", ":263\n\\[5\n\"" + std::string(1 << 18, 'a'), false},
+      {"list of a 200 thousand nulls", ":515\n\\[200000\n" + repeat("@0\n", 200000) + "\\]", true},
+      {"200 thousand back-references to one string",
+       ":515\n\\[200001\n:263\n\\[1\n\"s\"\\]" + repeat("@2\n", 200000) + "\\]", true},
+      {"ten thousand wrap breaks inside one string",
+       ":263\n\\[1\n\"" + std::string(10000, '\n') + "x\"\\]", true},
+  };
+  for (const Case& c : cases) {
+    HookRecorder hook;
+    vPIStream in(c.bytes);
+    EXPECT_EQ(vPersist::restore(in) != nullptr, c.restores) << c.name;
+    EXPECT_TRUE(hook.messages.empty()) << c.name;
+  }
+}
+
+}  // namespace
