@@ -46,8 +46,12 @@ kdtLoadResult RestoreContent(std::istream& in) {
   if (!fileSet || fileSet->classID() != kdtFileSetID)
     return Refuse("the content is not a template (class " + std::to_string(object->classID()) +
                   ")");
-  if (!fileSet->files() || fileSet->files()->count() == 0)
-    return Refuse("invalid template content: the file list has no defaults entry");
+  const kdtSelection_Files* files = fileSet->files();
+  const kdtFile* defaults = files ? files->file(0) : nullptr;
+  if (!defaults) return Refuse("invalid template content: the file list has no defaults entry");
+  if (!defaults->mappings() || !defaults->mappings()->selection())
+    return Refuse("invalid template content: the defaults entry has no mappings");
+  if (!fileSet->options()) return Refuse("invalid template content: the options are missing");
   return {fileSet, {}};
 }
 

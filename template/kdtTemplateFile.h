@@ -15,8 +15,8 @@ struct kdtLoadResult {
 };
 
 // Loads the template at `path`. A missing file, a file of another type, content that cannot be
-// restored and content that is not a kdtFileSet are all refused; bad content never ends the
-// process.
+// restored, content that is not a kdtFileSet, and a file set without a defaults file entry (with
+// its mappings) or without options are all refused; bad content never ends the process.
 kdtLoadResult kdtLoadTemplate(const vString& path);
 // The same from the bytes of a file (tag included), for the fuzz target and tests.
 kdtLoadResult kdtLoadTemplateText(std::string_view bytes);

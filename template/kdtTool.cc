@@ -1,0 +1,138 @@
+// The template tool's commands (see kdtTool.h).
+#include "template/kdtTool.h"
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "template/kdtDump.h"
+#include "template/kdtExpandCommand.h"
+#include "template/kdtSource.h"
+#include "template/kdtTemplateFile.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: kdt new -o FILE\n"
+    "       kdt dump FILE\n"
+    "       kdt export FILE -o SOURCE\n"
+    "       kdt build SOURCE -o FILE\n"
+    "       kdt check FILE\n"
+    "       kdt expand ARGS...\n";
+
+int Usage(std::ostream& err) {
+  err << kUsage;
+  return 2;
+}
+
+// Splits "INPUT -o OUTPUT" (in either order); false when the arguments do not fit.
+bool InputAndOutput(int argc, char** argv, bool needInput, std::string& in, std::string& to) {
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc && to.empty())
+      to = argv[++i];
+    else if (needInput && in.empty() && argv[i][0] != '\0')
+      in = argv[i];
+    else
+      return false;
+  }
+  return !to.empty() && (!needInput || !in.empty());
+}
+
+int Fail(std::ostream& err, const std::string& what) {
+  err << "kdt: " << what << std::endl;
+  return 1;
+}
+
+kdtLoadResult LoadOrSay(std::ostream& err, const std::string& path) {
+  kdtLoadResult r = kdtLoadTemplate(vString(path));
+  if (!r.fileSet) err << "kdt: " << path << ": " << r.error << std::endl;
+  return r;
+}
+
+int Store(std::ostream& err, const kdtFileSet& set, const std::string& path) {
+  std::string error;
+  return kdtStoreTemplate(set, vString(path), &error) ? 0 : Fail(err, error);
+}
+
+int New(int argc, char** argv, std::ostream&, std::ostream& err) {
+  std::string in, to;
+  if (!InputAndOutput(argc, argv, false, in, to)) return Usage(err);
+  return Store(err, kdtFileSet(), to);
+}
+
+int Dump(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  if (argc != 1) return Usage(err);
+  kdtLoadResult r = LoadOrSay(err, argv[0]);
+  if (!r.fileSet) return 1;
+  out << "(1)" << argv[0] << std::endl;
+  kdtDumpTo(out, r.fileSet.get(), 1000);
+  return out.good() ? 0 : 1;
+}
+
+int Export(int argc, char** argv, std::ostream&, std::ostream& err) {
+  std::string in, to;
+  if (!InputAndOutput(argc, argv, true, in, to)) return Usage(err);
+  kdtLoadResult r = LoadOrSay(err, in);
+  if (!r.fileSet) return 1;
+  std::string text, error;
+  if (!kdtExportSource(*r.fileSet, text, &error)) return Fail(err, in + ": " + error);
+  std::ofstream file(to, std::ios::binary);
+  file << text;
+  file.close();
+  return file ? 0 : Fail(err, "cannot write " + to);
+}
+
+int Build(int argc, char** argv, std::ostream&, std::ostream& err) {
+  std::string in, to;
+  if (!InputAndOutput(argc, argv, true, in, to)) return Usage(err);
+  std::ifstream file(in, std::ios::binary);
+  if (!file) return Fail(err, "cannot read " + in);
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string error;
+  vCollectablePtr object = kdtParseSource(text.str(), &error);
+  if (!object) return Fail(err, in + ":" + error);
+  auto* set = dynamic_cast<kdtFileSet*>(object.get());
+  if (!set || set->classID() != kdtFileSetID)
+    return Fail(err, in + ": the source is not a kdtFileSet");
+  std::ofstream target(to, std::ios::binary);
+  target << kdtTemplateText(*set);
+  target.close();
+  return target ? 0 : Fail(err, "cannot write " + to);
+}
+
+int Check(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  if (argc != 1) return Usage(err);
+  kdtLoadResult r = LoadOrSay(err, argv[0]);
+  if (!r.fileSet) return 1;
+  const kdtFileSet& set = *r.fileSet;
+  const std::size_t styleSets = set.styleSets() ? set.styleSets()->count() : 0;
+  const std::size_t charMapSets = set.charMapSets() ? set.charMapSets()->count() : 0;
+  out << argv[0] << ": template with " << set.files()->count() << " file entries, " << styleSets
+      << " style sets, " << charMapSets << " character map sets" << std::endl;
+  for (std::size_t i = 0; i < set.files()->count(); ++i)
+    out << "  file " << set.files()->line(i).view() << std::endl;
+  for (std::size_t i = 0; i < styleSets; ++i)
+    out << "  style set " << set.styleSets()->line(i).view() << std::endl;
+  for (std::size_t i = 0; i < charMapSets; ++i)
+    out << "  character map set " << set.charMapSets()->line(i).view() << std::endl;
+  return 0;
+}
+
+}  // namespace
+
+int kdtTool(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  if (argc < 2) return Usage(err);
+  std::string command = argv[1];
+  int n = argc - 2;
+  char** rest = argv + 2;
+  if (command == "new") return New(n, rest, out, err);
+  if (command == "dump") return Dump(n, rest, out, err);
+  if (command == "export") return Export(n, rest, out, err);
+  if (command == "build") return Build(n, rest, out, err);
+  if (command == "check") return Check(n, rest, out, err);
+  if (command == "expand") return kdtExpandCommand(n, rest, out, err);
+  return Usage(err);
+}

@@ -1,0 +1,78 @@
+// Tests of the template tool as template authors use it.
+#include "template/kdtTool.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "support/vTestScratch.h"
+
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out, err;
+};
+
+ToolRun Kdt(std::vector<std::string> args) {
+  args.insert(args.begin(), "kdt");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  std::ostringstream out, err;
+  int status = kdtTool(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(ToolTest, NewExportBuildCheckDump) {
+  vScratchDirectory dir;
+  ASSERT_EQ(Kdt({"new", "-o", dir / "a.kdt"}).status, 0);
+  EXPECT_EQ(Read(dir / "a.kdt").rfind(":263\n\\[23\n\"veltrane-kdt-fileset-95\"\\]:1294\n", 0), 0u);
+  ASSERT_EQ(Kdt({"export", dir / "a.kdt", "-o", dir / "a.kdts"}).status, 0);
+  EXPECT_EQ(Read(dir / "a.kdts").rfind("# docweave template source", 0), 0u);
+  ASSERT_EQ(Kdt({"build", dir / "a.kdts", "-o", dir / "b.kdt"}).status, 0);
+  EXPECT_EQ(Read(dir / "a.kdt"), Read(dir / "b.kdt"));
+
+  ToolRun check = Kdt({"check", dir / "b.kdt"});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_NE(check.out.find("template with 1 file entries, 1 style sets, 1 character map sets"),
+            std::string::npos);
+  EXPECT_NE(check.out.find("  style set Empty Style Set         ????\n"), std::string::npos);
+
+  ToolRun dump = Kdt({"dump", dir / "a.kdt"});
+  EXPECT_EQ(dump.status, 0);
+  EXPECT_NE(dump.out.find("\n  kdtFileSet: 7\n    kdtFSToken: FileInfo\n"), std::string::npos);
+  EXPECT_NE(dump.out.find("kdtGeometry: x=5, y=5, w=420, h=480\n"), std::string::npos);
+}
+
+TEST(ToolTest, RefusalsAndUsage) {
+  vScratchDirectory dir;
+  std::ofstream(dir / "junk.kdt") << "not a template\n";
+  ToolRun check = Kdt({"check", dir / "junk.kdt"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.err.find("junk.kdt: the file is of type `ascii', not a template"),
+            std::string::npos)
+      << check.err;
+  EXPECT_EQ(Kdt({"check", dir / "missing.kdt"}).status, 1);
+  std::ofstream(dir / "bad.kdts") << "kdtFileSet {\n  Files: 3 4\n}\n";
+  ToolRun build = Kdt({"build", dir / "bad.kdts", "-o", dir / "bad.kdt"});
+  EXPECT_EQ(build.status, 1);
+  EXPECT_NE(build.err.find("bad.kdts:3:1: expected ':' after a record key"), std::string::npos)
+      << build.err;
+  std::ofstream(dir / "list.kdts") << "kdtList_vString [ ]\n";
+  EXPECT_EQ(Kdt({"build", dir / "list.kdts", "-o", dir / "l.kdt"}).status, 1);
+  EXPECT_EQ(Kdt({}).status, 2);
+  EXPECT_EQ(Kdt({"new"}).status, 2);
+  EXPECT_EQ(Kdt({"export", dir / "a.kdt"}).status, 2);
+  EXPECT_EQ(Kdt({"frobnicate"}).status, 2);
+}
+
+}  // namespace
