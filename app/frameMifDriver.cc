@@ -151,9 +151,36 @@ int frameMifDriver::ScanFileAndDependents(int index) {
   return result;
 }
 
+// The external file of `entry` that would be written over its MIF file or its document (a MIF
+// file named like a page, or a template whose page extension is "mif"), or null.
+const vFile* frameMifDriver::OverwritingOutput(kdtFile& entry) {
+  const kdtExternFiles* record = entry.externFiles();
+  if (!record) return nullptr;
+  const vFile* sources[] = {&entry.mifFileInfo(), entry.fileInfo()};
+  for (int kind :
+       {kdtTok::NewFiles, kdtTok::Tables, kdtTok::AnchoredFrames, kdtTok::UnanchoredFrames}) {
+    const kdtExternFiles_Entry* files = record->entry(kind);
+    for (std::size_t i = 0; files && i < files->count(); ++i) {
+      const kdtExternFile_Data* data = files->valueAt(i);
+      const vFile* output = data ? data->effectiveFile() : nullptr;
+      if (!output || output->name().empty()) continue;
+      for (const vFile* source : sources) {
+        if (source && !source->name().empty() && output->isEqual(*source)) return output;
+      }
+    }
+  }
+  return nullptr;
+}
+
 int frameMifDriver::ConvertFile(int index) {
   if (index == 0) vAssertFailed("SomeSelected!=0", "frameMif", __LINE__);
   kdtFile& entry = Entry(index);
+  if (const vFile* output = OverwritingOutput(entry)) {
+    entry.converted = 0;
+    LastError(fileSet_) = vString("The HTML file `" + output->fullPath().str() +
+                                  "'\nwould be written over the document it is made from.\n");
+    return 0;
+  }
   int result = 0;
   {
     frameConvertPass pass(fileSet_, index);

@@ -10,6 +10,7 @@
 class kdtFile;
 class kdtFileSet;
 class framePass;
+class vFile;
 class vString;
 
 class frameMifDriver {
@@ -43,6 +44,7 @@ class frameMifDriver {
 
  private:
   kdtFile& Entry(int index) const;
+  static const vFile* OverwritingOutput(kdtFile& entry);
   // Parses the pass's MIF file; 0 when the file could not be parsed as a MIF document.
   int Parse(framePass& pass, int index, const char* step);
   void RecordFailure(int index, const std::string& what);
