@@ -104,8 +104,12 @@ std::string lineDiff(const std::string& expected, const std::string& actual) {
   return out.str();
 }
 
+// The `template` value that runs the converter without --template, on its default template below
+// the build's FMHome.
+constexpr const char* kDefaultTemplate = "default";
+
 struct CaseSettings {
-  std::string templateSource;        // absolute path of the .kdts file
+  std::string templateSource;        // absolute path of the .kdts file, or kDefaultTemplate
   std::vector<std::string> convert;  // document names, relative to the doc folder
   int status = 0;
   std::string error;  // a malformed case file
@@ -137,7 +141,7 @@ CaseSettings readSettings(const fs::path& caseDir) {
       } else if (key == "convert" && !value.empty()) {
         std::istringstream names(value);
         for (std::string name; names >> name;) settings.convert.push_back(name);
-      } else if (key == "status" && !value.empty() &&
+      } else if (key == "status" && !value.empty() && value.size() <= 3 &&
                  value.find_first_not_of("0123456789") == std::string::npos) {
         settings.status = std::stoi(value);
       } else {
@@ -146,9 +150,13 @@ CaseSettings readSettings(const fs::path& caseDir) {
       }
     }
   }
-  settings.templateSource = templateName.ends_with(".kdts")
-                                ? (caseDir / templateName).string()
-                                : (kTemplatesDir / (templateName + ".kdts")).string();
+  if (templateName == kDefaultTemplate) {
+    settings.templateSource = kDefaultTemplate;
+  } else if (templateName.ends_with(".kdts")) {
+    settings.templateSource = (caseDir / templateName).string();
+  } else {
+    settings.templateSource = (kTemplatesDir / (templateName + ".kdts")).string();
+  }
   if (settings.convert.empty()) {
     for (const auto& item : fs::directory_iterator(caseDir)) {
       if (item.is_regular_file() && item.path().extension() == ".mif") {
@@ -229,17 +237,18 @@ TEST_P(GoldenCase, ConvertsExactly) {
   }
   const std::map<std::string, std::string> inputs = readTree(docDir);
 
-  const fs::path templateFile =
-      templateDir / fs::path(settings.templateSource).filename().replace_extension(".kdt");
-  const RunResult built =
-      run({kTemplateTool.string(), "build", settings.templateSource, "-o", templateFile.string()},
-          scratch, scratch, {});
-  ASSERT_EQ(built.status, 0) << "kdt build " << settings.templateSource << ": " << built.description
-                             << "\n"
-                             << built.err;
-
-  std::vector<std::string> argv = {kConverter.string(), "convert", "--template",
-                                   templateFile.string()};
+  std::vector<std::string> argv = {kConverter.string(), "convert"};
+  if (settings.templateSource != kDefaultTemplate) {
+    const fs::path templateFile =
+        templateDir / fs::path(settings.templateSource).filename().replace_extension(".kdt");
+    const RunResult built =
+        run({kTemplateTool.string(), "build", settings.templateSource, "-o", templateFile.string()},
+            scratch, scratch, {});
+    ASSERT_EQ(built.status, 0) << "kdt build " << settings.templateSource << ": "
+                               << built.description << "\n"
+                               << built.err;
+    argv.insert(argv.end(), {"--template", templateFile.string()});
+  }
   argv.insert(argv.end(), settings.convert.begin(), settings.convert.end());
   const RunResult converted =
       run(argv, docDir, scratch,
