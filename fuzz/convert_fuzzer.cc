@@ -1,0 +1,59 @@
+// Arbitrary bytes as a document through both passes, with a template that maps paragraph,
+// character and marker formats to macros using every kind of built-in: no crash, no hang, no
+// sanitizer report, no page outside the scratch directory.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "mif/frameMif.h"
+#include "passes/frameConvertPass.h"
+#include "passes/frameScanPass.h"
+#include "passes/frameTestDocument.h"
+
+namespace {
+
+const std::string& ScratchDocument() {
+  static const std::string path = [] {
+    std::string dir = (std::filesystem::temp_directory_path() / "docweave-convert-fuzz").string();
+    std::filesystem::create_directories(dir);
+    return dir + "/doc.mif";
+  }();
+  return path;
+}
+
+void Styles(frameTestTemplate& tmpl) {
+  tmpl.Style(kdtTok::Paragraphs, "Default", frameTestStyle("<P>$Default;</P>\n", 5));
+  tmpl.Style(kdtTok::Paragraphs, "H", frameTestStyle("<H1>$H;$AUTOTAG;</H1>\n", 13));
+  tmpl.Style(kdtTok::Paragraphs, "L", frameTestStyle("<LI>$L;\n", 5, 2, "<UL>", "</UL>", "<ul>",
+                                                     "</ul>"));
+  tmpl.Style(kdtTok::Characters, "E", frameTestStyle("<EM>$E;</EM>"));
+  tmpl.Style(kdtTok::Markers, "Default",
+             frameTestStyle("<A HREF=\"$LINKFILE(html, relative);#$LINKTAG;\">$Default;", 1));
+  tmpl.Style(kdtTok::NewFiles, "Default",
+             frameTestStyle("$NEWFILE(unix, name);$NEWFILEPREV(dos, path);$NEWFILENEXT(mif, "
+                            "fullname);$H;$Default;"));
+  tmpl.Style(kdtTok::AnchoredFrames, "Default", frameTestStyle("<IMG SRC=\"$REFFILE(html, "
+                                                               "relative);\">"));
+  for (const char* tag : {"Heading", "Title"}) tmpl.Map(kdtTok::Paragraphs, tag, "H");
+  tmpl.Map(kdtTok::Paragraphs, "Item", "L");
+  tmpl.Map(kdtTok::Characters, "Emphasis", "E");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  frameTestTemplate tmpl(ScratchDocument());
+  Styles(tmpl);
+  frameMif parser(&tmpl.set());
+  {
+    frameScanPass scan(tmpl.set(), 1);
+    parser.ScanMIFText(scan, text);
+  }
+  {
+    frameConvertPass convert(tmpl.set(), 1);
+    parser.ScanMIFText(convert, text);
+  }
+  return 0;
+}
