@@ -333,6 +333,21 @@ TEST_F(frameMifScannerDeathTest, FatalConditions) {
       ::testing::ExitedWithCode(1), "frameMifCondscan: too many nested include files\n$");
 }
 
+TEST_F(frameMifScannerDeathTest, InconsistentRulesAreAnInternalError) {
+  static constexpr frameMifKeyword kBad[] = {{"Stmt", 10, 99}};  // no context 99
+  static constexpr frameMifContext kContexts[] = {
+      {"body", frameMifKind::kList, kBad},           {"string", frameMifKind::kString},
+      {"string body", frameMifKind::kStringBody},    {"skip", frameMifKind::kSkip},
+      {"skipped string", frameMifKind::kSkipString}, {"raw", frameMifKind::kRaw},
+      {"recovery", frameMifKind::kRecovery},
+  };
+  static constexpr int kAccept[] = {0};
+  static constexpr frameMifRuleSet kRules{"testscan", true, kContexts, 0, kAccept, {},
+                                          2,          -1,   5,         6, 4};
+  EXPECT_EXIT(frameMifScanner{kRules}, ::testing::ExitedWithCode(1),
+              "^ *[0-9]+, *[0-9]+: testscan: internal error\n$");
+}
+
 TEST(frameMifScanner, NestedFilesResumeTheOuterFile) {
   frameMifScanner& s = frameMifscan();
   s.BeginText(kHead + "<TextFlow <TFTag `outer'>>");
