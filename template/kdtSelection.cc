@@ -19,8 +19,9 @@ const vRegistration kRegs[] = {
     {kdtSelection_CharMapSetsID, vCreate<kdtSelection_CharMapSets>},
 };
 
-// Ignoring case first, then exactly: the order of named items.
-int CompareNames(std::string_view a, std::string_view b) {
+}  // namespace
+
+int kdtCompareNames(std::string_view a, std::string_view b) {
   auto lower = [](char c) {
     return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   };
@@ -30,6 +31,8 @@ int CompareNames(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   return a.compare(b);
 }
+
+namespace {
 
 std::string LastComponent(std::string_view path) {
   size_t slash = path.find_last_of("/\\");
@@ -273,7 +276,7 @@ int kdtNamedSelection::AddSorted(std::string_view name, vCollectablePtr value) {
     std::size_t i = 0;
     for (const vCollectablePtr& item : *names) {
       auto* existing = dynamic_cast<const vString*>(item.get());
-      int c = CompareNames(name, existing ? existing->view() : std::string_view());
+      int c = kdtCompareNames(name, existing ? existing->view() : std::string_view());
       if (c == 0) return 0;
       if (c < 0) {
         pos = i;

@@ -11,6 +11,9 @@ class kdtFile;
 class kdtStyleSet;
 class kdtCharMapSet;
 
+// The order of named items: ASCII letters compared ignoring case, then exactly.
+int kdtCompareNames(std::string_view a, std::string_view b);
+
 // Cuts `line` to `width` characters or fills it with spaces to `width`.
 void kdtPadLine(std::string& line, std::size_t width);
 

@@ -1,6 +1,7 @@
 // Writing and reading the template source text.
 #include "template/kdtSource.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "support/vSet.h"
 #include "support/vSlist.h"
 #include "support/vString.h"
+#include "template/kdtFileSet.h"
 #include "template/kdtRecord.h"
 
 namespace {
@@ -178,6 +180,9 @@ class Parser {
     if (!value(v, 0)) return nullptr;
     skip();
     if (pos_ < text_.size()) return fail("unexpected text after the template"), nullptr;
+    // Derived display lines of the file list name the linked style sets: link first.
+    if (auto* set = dynamic_cast<kdtFileSet*>(v.get())) set->FixUpAfterLoad();
+    for (kdtSelection_Base* selection : derived_) selection->refreshAll();
     return v;
   }
 
@@ -336,17 +341,28 @@ class Parser {
     if (!made) return fail("unknown class " + std::to_string(id));
     vCollectablePtr obj(std::move(made));
     if (auto* h = dynamic_cast<vHash*>(obj.get())) {
-      h->clear();
+      // A record starts as newly constructed, so fields left out keep their defaults.
+      auto* record = dynamic_cast<kdtRecord*>(h);
+      if (!record) h->clear();
+      std::vector<vCollectablePtr> given;
       if (!expect('{', "to open a record")) return false;
       while (!peek('}')) {
         if (pos_ >= text_.size()) return fail("record without its closing '}'");
         vCollectablePtr key, val;
+        const size_t at = (skip(), pos_);
         if (!value(key, depth + 1)) return false;
         if (!expect(':', "after a record key") || !value(val, depth + 1)) return false;
-        if (!key) return fail("a key cannot be null");
-        if (!h->insert(key, val)) return fail("the same key twice");
+        if (!key) return pos_ = at, fail("a key cannot be null");
+        for (const vCollectablePtr& k : given)
+          if (k->isEqual(*key)) return pos_ = at, fail("the same key twice");
+        given.push_back(key);
+        if (record)
+          h->insertOrAssign(key, val);
+        else
+          h->insert(key, val);
       }
       ++pos_;
+      if (auto* selection = dynamic_cast<kdtSelection_Base*>(h)) complete(*selection, given);
     } else if (auto* l = dynamic_cast<vSlist*>(obj.get())) {
       l->clear();
       if (!expect('[', "to open a list")) return false;
@@ -440,8 +456,42 @@ class Parser {
     return fail("unknown name " + word);
   }
 
+  // Fills in what a hand-written selection leaves out: the item names from its Hash, one display
+  // line per item (refreshed once the tree is complete) and the current item.
+  void complete(kdtSelection_Base& selection, const std::vector<vCollectablePtr>& given) {
+    auto has = [&given](int token) {
+      for (const vCollectablePtr& k : given)
+        if (k->isEqual(kdtFSToken(token))) return true;
+      return false;
+    };
+    auto* named = dynamic_cast<kdtNamedSelection*>(&selection);
+    const bool hash = named && has(kdtTok::Hash);
+    if (hash && !has(kdtTok::Data) && named->table()) {
+      std::vector<vString> names;
+      named->table()->forEach(
+          [&names](const vAssociation& a) { names.push_back(kdtText(a.key())); });
+      std::sort(names.begin(), names.end(), [](const vString& a, const vString& b) {
+        return kdtCompareNames(a.view(), b.view()) < 0;
+      });
+      auto data = std::make_shared<kdtList_vString>();
+      for (const vString& n : names) data->append(kdtStr(n.view()));
+      selection.put(kdtTok::Data, data);
+    }
+    if (!has(kdtTok::Data) && !hash) return;
+    if (!has(kdtTok::Display)) {
+      auto lines = std::make_shared<kdtList_vString>();
+      auto* tokens = dynamic_cast<kdtSelection_FSToken*>(&selection);
+      for (std::size_t i = 0; i < selection.count(); ++i)
+        lines->append(kdtStr(tokens ? kdtTokenName(tokens->tokenAt(i)) : std::string_view()));
+      selection.put(kdtTok::Display, lines);
+      derived_.push_back(&selection);
+    }
+    if (!has(kdtTok::Index)) selection.setIndex(selection.count() > 0 ? 0 : -1);
+  }
+
   std::string_view text_;
   size_t pos_ = 0;
+  std::vector<kdtSelection_Base*> derived_;  // owned by the tree being built
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "template/kdtLookups.h"
 #include "template/kdtTemplateFile.h"
 
 namespace {
@@ -57,7 +58,9 @@ TEST(SourceTest, FieldsInAnyOrderAndComments) {
   ASSERT_TRUE(options) << error;
   auto* o = dynamic_cast<kdtFileSet_Options*>(options.get());
   ASSERT_TRUE(o);
-  EXPECT_EQ(o->size(), 2u);
+  EXPECT_EQ(o->size(), 5u);  // the fields left out keep their defaults
+  EXPECT_EQ(o->intField(kdtTok::Generate), 0);
+  EXPECT_EQ(o->intField(kdtTok::UseDOSFileInfo, 7), 0);
   EXPECT_EQ(o->stringField(kdtTok::LineEndings), "\r\n");
 }
 
@@ -70,7 +73,7 @@ TEST(SourceTest, ErrorsNameLineAndColumn) {
       {"kdtList_vString [ \"a\" ", "1:23: list without its closing ']'"},
       {"kdtStyle_Data { Macro: <<END\nabc\n}", "2:1: text block without its closing END"},
       {"Nonsense", "1:1: unknown name Nonsense"},
-      {"kdtHash_vString { \"a\": 1 \"a\": 2 }", "1:32: the same key twice"},
+      {"kdtHash_vString { \"a\": 1 \"a\": 2 }", "1:26: the same key twice"},
       {"kdtList_vString [ \"\\q\" ]", "1:21: unknown escape in a string"},
       {"#9999 { }", "1:1: unknown class 9999"},
       {"1 2", "1:3: unexpected text after the template"},
@@ -81,6 +84,56 @@ TEST(SourceTest, ErrorsNameLineAndColumn) {
     EXPECT_FALSE(kdtParseSource(c.text, &error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
+}
+
+// What template authors leave out is filled in: fields take their defaults, a named-item
+// selection's names come from its Hash, display lines are made and the first item is current.
+TEST(SourceTest, HandWrittenSourceIsCompleted) {
+  const char* source = R"(
+kdtFileSet {
+  StyleSets: kdtSelection_StyleSets {
+    Data: kdtList_StyleSets [
+      kdtStyleSet {
+        NameInfo: kdtNameAndType [ "Web" "html" ]
+        Paragraphs: kdtStyleSet_Entry {
+          Hash: kdtStyleSet_Entry_Hash {
+            "heading": kdtStyle_Data { Options: 5 }
+            "Body": kdtStyle_Data {
+              Macro: <<END
+<p>$Default;</p>
+END
+            }
+          }
+        }
+      }
+    ]
+  }
+}
+)";
+  std::string error;
+  vCollectablePtr built = kdtParseSource(source, &error);
+  auto* set = dynamic_cast<kdtFileSet*>(built.get());
+  ASSERT_TRUE(set) << error;
+  kdtLoadResult loaded = kdtLoadTemplateText(kdtTemplateText(*set));
+  ASSERT_TRUE(loaded.fileSet) << loaded.error;
+  kdtSelection_StyleSets* sets = loaded.fileSet->styleSets();
+  ASSERT_EQ(sets->count(), 1u);
+  EXPECT_EQ(sets->line(0), "Web                     html");
+  EXPECT_EQ(sets->index(), 0);
+  kdtStyleSet_Entry* paras = sets->set(0)->entry(kdtTok::Paragraphs);
+  ASSERT_EQ(paras->count(), 2u);
+  EXPECT_EQ(paras->nameAt(0), "Body");
+  EXPECT_EQ(paras->line(1), "heading");
+  EXPECT_EQ(paras->index(), 0);
+  EXPECT_EQ(paras->style("heading")->intField(kdtTok::Level), -1);
+  // The other kinds keep the defaults of a new style set.
+  EXPECT_EQ(sets->set(0)->entry(kdtTok::Tables)->first()->extension(), "tbl");
+  vString name;
+  kdtStyle_Data* style =
+      ResolveStyle(*loaded.fileSet->files()->file(0), kdtTok::Paragraphs, "Title", name);
+  ASSERT_TRUE(style);
+  EXPECT_EQ(name, "Body");
+  EXPECT_EQ(style->macro(), "<p>$Default;</p>");
 }
 
 TEST(SourceTest, DeepNestingIsRefused) {
