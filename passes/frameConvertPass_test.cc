@@ -201,6 +201,37 @@ TEST_F(frameConvertPassTest, ImportedGraphicsAndCrossReferences) {
   ASSERT_EQ(frames->size(), 2u);
 }
 
+TEST_F(frameConvertPassTest, CharacterMapsConditionPassThroughAndTextBuiltins) {
+  kdtCharMapSet* set = tmpl_.set().charMapSets()->set(0);
+  kdtCharMapSet_Entry* normal = set->entry(kdtTok::Normal);
+  normal->put(kdtTok::MaxCharSize, kdtInt(1));
+  normal->AddSorted("<", kdtStr("&lt;"));
+  normal->passThrough()->insertOrAssign(kdtStr("<"), kdtStr("<"));
+  set->entry(kdtTok::Symbolic)->AddSorted("Tab", kdtStr("&#9;"));
+  // Text in condition "Raw" (shown, state bit 1) passes through; "Other" (state 2) does not.
+  kdtConditions_Entry* show = tmpl_.entry().conditions()->entry(kdtTok::Show);
+  show->AddSorted("Raw", kdtInt(1));
+  show->AddSorted("Other", kdtInt(2));
+  dir_.write("part.txt", "imported\n");
+  Style(kdtTok::Paragraphs, "N",
+        "<P>[$PGFNUMBER;] $N; $IMPORT(" + (dir_ / "part.txt") + ");$Sig;@EXECUTE(touch " +
+            (dir_ / "ran") + ");</P>\n",
+        5);
+  tmpl_.Map(kdtTok::Paragraphs, "Numbered", "N");
+  tmpl_.entry().macros()->entry(kdtTok::User)->AddSorted("Sig", kdtStr("<!--\n-->"));
+  doc_.Para(
+      "Numbered", 1, 1,
+      {{frameString("a<b"), frameChar(58, "Tab"), frameConditional("Raw"), frameString("<raw>"),
+        frameUnconditional(), frameConditional("Other"), frameString("<x")}},
+      "1.2<");
+  Files files = Convert();
+  EXPECT_EQ(files["doc.htm"],
+            "<HTML>\r\n<P>[1.2&lt;] a&lt;b&#9;<raw>&lt;x\r\n imported\n<!--\r\n--></P>\r\n"
+            "</HTML>\r\n");
+  // "@EXECUTE" runs only in the Foundry edition.
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "ran"));
+}
+
 TEST_F(frameConvertPassTest, NoPagesWhenTheGenerationListLacksNewFiles) {
   tmpl_.set().options()->put(kdtTok::GenerationList, std::make_shared<kdtList_FSToken>());
   doc_.Para("Body", 10, 1, {{frameString("x")}});
