@@ -795,13 +795,13 @@ template <bool Filter>
 int frameMifScanner::Comment() {
   char* run = p_;
   while (!(Cls(p_) & (cNl | cCr | cNul))) ++p_;
-  if (p_ == lim_) {
+  bool nul = p_ < lim_ && *p_ == '\0';
+  if (nul) ++p_;
+  if (p_ == lim_ || nul) {  // the comment goes on
     Append<Filter>(run, p_);
-    return kContinue;
-  }
-  if (*p_ == '\0') {
-    ++p_;
-    Append<Filter>(run, p_);
+    if constexpr (Filter) {
+      if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+    }
     return kContinue;
   }
   if (*p_ == '\r') {

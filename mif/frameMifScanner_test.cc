@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -285,11 +286,29 @@ TEST(frameMifFilters, EchoReproducesEveryInput) {
   for (std::size_t pad = 65536 - 4; pad < 65536 + 2; ++pad) {  // line ends across read blocks
     all.push_back(std::string(pad, ' ') + "# comment\r\n<X `a\rb'>\r<Y\n=Z\r\n=EndInset>");
   }
+  all.push_back("# " + std::string(200000, 'c') + "\n<Page >");
   LogCapture log;
   for (const std::string& in : all) {
     for (frameMifScanner* s : {&frameMifCondscan(), &frameMifPassscan(), &frameMifPrepscan()}) {
       EXPECT_EQ(Echo(*s, in), in) << s->Rules().prefix << ": " << in.substr(0, 80);
     }
+  }
+}
+
+TEST(frameMifFilters, LongCommentsAndLinesComeInPieces) {
+  for (const std::string& text :
+       {"# " + std::string(300000, 'c') + "\n", "<X\n=Y\n" + std::string(300000, 'r') + "\n",
+        "<X `" + std::string(300000, 's') + "' " + std::string(300000, 'k') + ">"}) {
+    frameMifScanner& s = frameMifCondscan();
+    s.BeginText(text);
+    s.BeginScanner();
+    std::size_t largest = 0;
+    while (s.GetToken() != 0 || !s.AtEnd()) {
+      largest = std::max(largest, s.PassThru().size());
+      s.PassThru().clear();
+    }
+    s.PassThru().clear();
+    EXPECT_LE(largest, 80u << 10) << text.substr(0, 3);
   }
 }
 
