@@ -235,4 +235,26 @@ TEST_F(frameConverterTest, StepsOnTheDefaultsEntryAreBrokenInvariants) {
   EXPECT_EXIT(driver.ConvertFile(0), testing::ExitedWithCode(255), "");
 }
 
+// The "Foundry" steps need the host automation; until it answers they fail with the pass's own
+// text, which the driver keeps. Any other edition is a broken invariant.
+TEST_F(frameConverterTest, EditionsDecideTheScanSteps) {
+  const std::string mif = write("small.mif", kSmallMif);
+  ASSERT_TRUE(converter_->LoadDocument(mif, mif));
+  frameMifDriver driver(converter_->FileSet());
+  document().scanNeeded = 1;
+  {
+    vApp foundry(frameProduct, "Foundry", frameVersion);
+    EXPECT_EQ(driver.ScanFile(1), 0);
+    const vString& error = frameMifDriver::LastError(converter_->FileSet());
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(error.startsWith("The MIF file")) << "the pass's reason is kept: " << error;
+  }
+  EXPECT_EXIT(
+      {
+        vApp other(frameProduct, "Vintage", frameVersion);
+        driver.ScanFile(1);
+      },
+      testing::ExitedWithCode(255), "");
+}
+
 }  // namespace
