@@ -312,6 +312,56 @@ TEST(frameMifFilters, LongCommentsAndLinesComeInPieces) {
   }
 }
 
+TEST(frameMifFilters, StatementsByContext) {
+  struct Case {
+    frameMifScanner* scanner;
+    std::string input;
+    std::vector<std::string> tokens;
+  } cases[] = {
+      {&frameMifPrepscan(),
+       "<Page <Frame <Frame <TextRect <ID 3>>> <ID 9>>>",
+       {"25:<Page ", "27:<Frame ", "27:<Frame ", "28:<TextRect ", "29:<ID ", "2:3", "6:>", "6:>",
+        "6:>", "6:>"}},
+      {&frameMifPrepscan(),
+       "<AFrames <Frame <ID 4> <Frame <ID 5>>>>",
+       {"12:<AFrames ", "27:<Frame ", "29:<ID ", "2:4", "27:<Frame ", "29:<ID ", "2:5", "6:>",
+        "6:>", "6:>"}},
+      {&frameMifPrepscan(),
+       "<TextFlow <Para <ParaLine <TextRectID 1> <AFrame 2>>>>",
+       {"30:<TextFlow ", "31:<Para ", "33:<ParaLine ", "34:<TextRectID ", "2:1", "35:<AFrame ",
+        "2:2", "6:>", "6:>", "6:>"}},
+      {&frameMifPrepscan(),
+       "<Tbls <Tbl <TblID 1> <TblTitleContent <Para <ParaLine <TextRectID 1> <ATbl 2>>>>>>",
+       {"13:<Tbls ", "14:<Tbl ", "15:<TblID ", "2:1", "16:<TblTitleContent ", "31:<Para ",
+        "33:<ParaLine ", "36:<ATbl ", "2:2", "6:>", "6:>", "6:>", "6:>", "6:>"}},
+      {&frameMifPrepscan(),
+       "<Tbls <Tbl <TblBody <Row <Cell <CellContent <Notes <FNote <Para >>>>>>>>>",
+       {"13:<Tbls ", "14:<Tbl ", "18:<TblBody ", "20:<Row ", "21:<Cell ", "22:<CellContent ",
+        "23:<Notes ", "24:<FNote ", "31:<Para ", "6:>", "6:>", "6:>", "6:>", "6:>", "6:>", "6:>",
+        "6:>", "6:>"}},
+      {&frameMifPassscan(),
+       "<AFrames <Frame <ID 1> <FrameType Below> <Frame <ID 2>>>>",
+       {"10:<AFrames ", "11:<Frame ", "12:<ID ", "2:1", "14:<FrameType ", "6:>", "6:>", "6:>"}},
+      {&frameMifPassscan(),
+       "<TextFlow <Para <ParaLine <TextRectID 8>>>>",
+       {"22:<TextFlow ", "23:<Para ", "24:<ParaLine ", "25:<TextRectID ", "2:8", "6:>", "6:>",
+        "6:>"}},
+      {&frameMifPassscan(),
+       "<Tbls <Tbl <TblFormat <TblAlignment Center> <TblPlacement Top>>>>",
+       {"15:<Tbls ", "16:<Tbl ", "18:<TblFormat ", "19:<TblAlignment ", "6:>", "20:<TblPlacement ",
+        "6:>", "6:>", "6:>", "6:>"}},
+      {&frameMifCondscan(),
+       "<Document <DShowAllConditions No> <DPageSize 1 2>>",
+       {"10:<Document ", "11:<DShowAllConditions ", "4:", "2:No", "6:>"}},
+      {&frameMifCondscan(),
+       "<MIFFile 7.00> <ConditionCatalog <Condition <CTag `A'>>>",
+       {"12:<ConditionCatalog ", "13:<Condition ", "14:<CTag ", "5:A'", "6:>", "6:>"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Tokens(*c.scanner, c.input), c.tokens) << c.scanner->Rules().prefix << " " << c.input;
+  }
+}
+
 TEST(frameMifFilters, KeywordsTheReaderWritesItself) {
   EXPECT_THAT(Tokens(frameMifPassscan(), "<Tbls <Tbl <TblID 7> <TblNumColumns 3> >>"),
               ElementsAre("15:<Tbls ", "16:<Tbl ", "17:<TblID ", "2:7", "21:<TblNumColumns ", "6:>",
