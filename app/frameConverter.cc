@@ -44,12 +44,16 @@ bool frameConverter::LoadDocument(const std::string& document, const std::string
     return false;
   }
 
-  frameRemoveDocumentEntries(*fileSet_);
+  kdtSelection_Files& files = *fileSet_->files();
+  if (const kdtFile* previous = files.file(1)) {
+    ReleaseExternNames(*fileSet_, *previous);
+    files.RemoveItem(1);
+  }
   std::shared_ptr<kdtFile> entry = frameNewDocumentEntry(*fileSet_);
   entry->put(kdtTok::FileInfo, std::make_shared<vFile>(vString(document)));
   entry->mifFileInfo() = mif;
   AddExternNames(*fileSet_, *entry);
-  fileSet_->files()->add("", entry);
+  files.add("", entry);
 
   // The parent of the full path: unlike its text before the last separator, also right for a
   // file in the root directory.

@@ -235,6 +235,30 @@ TEST_F(frameConverterTest, StepsOnTheDefaultsEntryAreBrokenInvariants) {
   EXPECT_EXIT(driver.ConvertFile(0), testing::ExitedWithCode(255), "");
 }
 
+// A document that the converted one links to is scanned too when it is not current.
+TEST_F(frameConverterTest, LinkedDocumentsThatAreNotCurrentAreScanned) {
+  const std::string linked = write("b.mif", kSmallMif);
+  const std::string mif = write("a.mif",
+                                "<MIFFile 5.00>\n<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
+                                "<TextFlow <Para <PgfTag `Body'> <ParaLine <TextRectID 7>\n"
+                                " <Marker <MType 8> <MText `gotolink b.mif:Intro'>>\n"
+                                " <String `see b'>>>>\n");
+  ASSERT_TRUE(converter_->LoadDocument(mif, mif));
+  auto other = frameNewDocumentEntry(converter_->FileSet());
+  other->put(kdtTok::FileInfo, std::make_shared<vFile>(vString(linked)));
+  other->mifFileInfo() = vFile(vString(linked));
+  converter_->FileSet().files()->add("", other);
+  ASSERT_EQ(other->scanNeeded, 1);
+
+  frameMifDriver driver(converter_->FileSet());
+  document().scanNeeded = 1;
+  ASSERT_EQ(driver.ScanFile(1), 1);  // now the link to entry 2 is known
+  EXPECT_EQ(other->scanNeeded, 1) << "a scan does not scan what it links to";
+  EXPECT_EQ(driver.ScanFileAndDependents(1), 1);
+  EXPECT_EQ(other->scanNeeded, 0);
+  EXPECT_TRUE(fs::exists(linked)) << "scanning a linked document releases nothing";
+}
+
 // The "Foundry" steps need the host automation; until it answers they fail with the pass's own
 // text, which the driver keeps. Any other edition is a broken invariant.
 TEST_F(frameConverterTest, EditionsDecideTheScanSteps) {
