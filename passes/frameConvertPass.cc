@@ -256,7 +256,7 @@ void frameConvertPass::Font_End() {
 void frameConvertPass::FlushRun(const vString& newTag) {
   if (!fontTag_.empty() && fontTag_ != newTag && ParagraphOptions(pgfTag_) != 0) {
     vString name;
-    const kdtStyle_Data* style = ResolveStyle(*entry_, kdtTok::Characters, fontTag_.view(), name);
+    const kdtStyle_Data* style = Style(kdtTok::Characters, fontTag_.view(), &name);
     if (style) paragraphContent_ += ExpandMacro(name, runText_, style->macro(), 0);
   } else {
     paragraphContent_ += runText_;
@@ -265,14 +265,17 @@ void frameConvertPass::FlushRun(const vString& newTag) {
 }
 
 frameLevelStyle frameConvertPass::LevelStyle(const vString& tag) const {
+  auto cached = levelStyles_.find(tag.str());
+  if (cached != levelStyles_.end()) return cached->second;
   frameLevelStyle level;
-  const kdtStyle_Data* style = ResolveStyle(*entry_, kdtTok::Paragraphs, tag.view(), level.name);
+  const kdtStyle_Data* style = Style(kdtTok::Paragraphs, tag.view(), &level.name);
   if (!style) return level;
   level.level = style->intField(kdtTok::Level, -1);
   level.open = style->stringField(kdtTok::Open);
   level.close = style->stringField(kdtTok::Close);
   level.openPad = style->stringField(kdtTok::OpenPad);
   level.closePad = style->stringField(kdtTok::ClosePad);
+  levelStyles_.emplace(tag.str(), level);
   return level;
 }
 
@@ -282,7 +285,7 @@ void frameConvertPass::Para_End() {
     FlushRun(vString());
     if (ParagraphOptions(pgfTag_) & frameOptionNewFile) CutBeforeNewFile();
     vString name;
-    const kdtStyle_Data* style = ResolveStyle(*entry_, kdtTok::Paragraphs, pgfTag_.view(), name);
+    const kdtStyle_Data* style = Style(kdtTok::Paragraphs, pgfTag_.view(), &name);
     if (style) {
       auto lookup = [this](const vString& tag) { return LevelStyle(tag); };
       vString macro = levels_.Enter(pgfTag_, LevelStyle(pgfTag_), lookup) + style->macro();
@@ -394,7 +397,7 @@ void frameConvertPass::Marker_End() {
     ResolveLink(target, tag, markerText_.contains("ObjectId"));
   }
   vString name;
-  const kdtStyle_Data* style = ResolveStyle(*entry_, kdtTok::Markers, type.view(), name);
+  const kdtStyle_Data* style = Style(kdtTok::Markers, type.view(), &name);
   if (!style) return;
   vString text = MapText(markerText_, style->options() & 1);
   runText_ += ExpandMacro(name, text, style->macro(), 0);
@@ -407,9 +410,8 @@ void frameConvertPass::XRef_SrcText(const vString& text) {
 void frameConvertPass::XRef_SrcFile(const vString& file) {
   if (!inBody_) return;
   vString name;
-  const kdtStyle_Data* style =
-      ResolveStyle(*entry_, kdtTok::Markers,
-                   xrefSourceTag_.empty() ? frameXRefGotoFile : frameXRefGotoFileTag, name);
+  const kdtStyle_Data* style = Style(
+      kdtTok::Markers, xrefSourceTag_.empty() ? frameXRefGotoFile : frameXRefGotoFileTag, &name);
   vFile target = Document();
   if (!file.empty()) TranslateDIPathRelative(file, target, Document());
   ResolveLink(target, xrefSourceTag_, false);
@@ -419,6 +421,6 @@ void frameConvertPass::XRef_SrcFile(const vString& file) {
 void frameConvertPass::XRefEnd() {
   if (!inBody_) return;
   vString name;
-  if (const kdtStyle_Data* style = ResolveStyle(*entry_, kdtTok::Markers, frameXRefEnd, name))
+  if (const kdtStyle_Data* style = Style(kdtTok::Markers, frameXRefEnd, &name))
     runText_ += ExpandMacro(name, vString(), style->macro(), 0);
 }

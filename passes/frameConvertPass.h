@@ -130,7 +130,8 @@ class frameConvertPass : public framePassBase {
 
   vString lineEndings_;
   vString emptyFont_;
-  std::unordered_map<std::string, const kdtCharMapSet*> charMapSets_;  // font -> set
+  std::unordered_map<std::string, const kdtCharMapSet*> charMapSets_;     // font -> set
+  mutable std::unordered_map<std::string, frameLevelStyle> levelStyles_;  // tag -> level texts
   int written_ = 1;
   bool finished_ = false;
 };

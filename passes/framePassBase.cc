@@ -90,14 +90,27 @@ void framePassBase::SetLineTextRect(const vInt* n) {
   }
 }
 
+const framePassBase::ResolvedStyle& framePassBase::Resolve(int kind, std::string_view name) const {
+  int slot = kind - kdtTok::Paragraphs;
+  if (slot < 0 || slot > 2) vAssertFailed("kind", "framePassBase", __LINE__);
+  StyleCache& cache = styles_[slot];
+  auto it = cache.find(name);
+  if (it != cache.end()) return it->second;
+  ResolvedStyle resolved;
+  resolved.style = ResolveStyle(*entry_, kind, name, resolved.name);
+  resolved.options = resolved.style ? resolved.style->options() : 0;
+  return cache.emplace(std::string(name), std::move(resolved)).first->second;
+}
+
+const kdtStyle_Data* framePassBase::Style(int kind, std::string_view name,
+                                          vString* resolved) const {
+  const ResolvedStyle& r = Resolve(kind, name);
+  *resolved = r.name;
+  return r.style;
+}
+
 int framePassBase::ParagraphOptions(const vString& tag) const {
-  auto it = paragraphOptions_.find(tag.str());
-  if (it != paragraphOptions_.end()) return it->second;
-  vString resolved;
-  const kdtStyle_Data* style = ResolveStyle(*entry_, kdtTok::Paragraphs, tag.view(), resolved);
-  int options = style ? style->options() : 0;
-  paragraphOptions_.emplace(tag.str(), options);
-  return options;
+  return Resolve(kdtTok::Paragraphs, tag.view()).options;
 }
 
 int framePassBase::NewFileNumber() const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "mif/framePass.h"
@@ -103,6 +104,10 @@ class framePassBase : public framePass {
  protected:
   // The Options of the style the paragraph tag `tag` resolves to (0 when there is none).
   int ParagraphOptions(const vString& tag) const;
+  // The style a paragraph tag, character tag or marker type (`kind` Paragraphs, Characters or
+  // Markers) resolves to, and its resolved name in `*resolved`; null when the kind has no
+  // style. Each name is resolved once per pass: the template does not change during a pass.
+  const kdtStyle_Data* Style(int kind, std::string_view name, vString* resolved) const;
   // The entry's original document and the document index of the whole template.
   const vFile& Document() const;
   // The file index of `document` among entries 1 and up, or 0 when none holds it.
@@ -146,8 +151,21 @@ class framePassBase : public framePass {
  private:
   void EndPendingJump();
 
-  // Options of resolved paragraph styles by tag; the template does not change during a pass.
-  mutable std::unordered_map<std::string, int> paragraphOptions_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  struct ResolvedStyle {
+    vString name;
+    const kdtStyle_Data* style = nullptr;
+    int options = 0;
+  };
+  using StyleCache = std::unordered_map<std::string, ResolvedStyle, TextHash, std::equal_to<>>;
+  const ResolvedStyle& Resolve(int kind, std::string_view name) const;
+
+  mutable StyleCache styles_[3];  // Paragraphs, Characters, Markers
 };
 
 template <class T>

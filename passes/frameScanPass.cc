@@ -52,6 +52,7 @@ frameScanPass::frameScanPass(kdtFileSet& fileSet, int fileIndex, int secondRun)
   split_ = Record<frameFileSplit>(fileSet_.runtime(), frameSplitInfoKey);
   linkDepend_ = Record<vSlist>(entry_->runtime(), frameLinkDependKey);
   linkDepend_->clear();
+  documentKeys_ = &split_->DocumentCreate(Document());
   Register(vString(), NewFileNumber(), -1);
 }
 
@@ -64,8 +65,7 @@ const vFile& frameScanPass::MifFile() {
 }
 
 void frameScanPass::Register(const vString& key, int fileNumber, int tag) {
-  split_->Register(Document(), key, fileIndex_, Decimal(fileNumber),
-                   tag < 0 ? vString() : Decimal(tag));
+  documentKeys_->Register(key, fileIndex_, Decimal(fileNumber), tag < 0 ? vString() : Decimal(tag));
 }
 
 void frameScanPass::RegisterHere(const vString& key) {

@@ -83,6 +83,7 @@ class frameScanPass : public framePassBase {
   std::vector<int> referencedFrames_, referencedTables_;
   std::map<int, std::shared_ptr<kdtNameTypeList>> frameForms_, tableForms_;
   std::shared_ptr<frameFileSplit> split_;
+  frameHash_vIntAndvString* documentKeys_ = nullptr;  // the document's table in split_
   std::shared_ptr<vSlist> linkDepend_;
   bool finished_ = false;
 };
