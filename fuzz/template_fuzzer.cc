@@ -18,11 +18,17 @@ namespace {
 void Exercise(kdtFileSet& set) {
   kdtFileSet copy(set);
   (void)copy;
+  // Building fills in what a hostile file left out; after that one round the text is stable.
   std::string source, error;
   if (kdtExportSource(set, source, &error)) {
     vCollectablePtr rebuilt = kdtParseSource(source, &error);
-    auto* again = dynamic_cast<kdtFileSet*>(rebuilt.get());
-    if (!again || kdtTemplateText(*again) != kdtTemplateText(set)) std::abort();
+    auto* once = dynamic_cast<kdtFileSet*>(rebuilt.get());
+    if (!once) std::abort();
+    std::string again;
+    if (!kdtExportSource(*once, again, &error)) std::abort();
+    vCollectablePtr twice = kdtParseSource(again, &error);
+    auto* second = dynamic_cast<kdtFileSet*>(twice.get());
+    if (!second || kdtTemplateText(*second) != kdtTemplateText(*once)) std::abort();
   }
   kdtSelection_Files* files = set.files();
   kdtSelection_CharMapSets* sets = set.charMapSets();
