@@ -6,6 +6,7 @@
 #include <string>
 
 #include "passes/frameTestDocument.h"
+#include "support/vApp.h"
 #include "support/vTestScratch.h"
 
 namespace {
@@ -167,6 +168,35 @@ TEST_F(frameScanPassTest, ContextOfLinesAndNewFileCount) {
   scan.EndPara();
   EXPECT_EQ(scan.newFileCount(), 1);
   EXPECT_EQ(scan.NewFileNumber(), 1);  // no tag known after the paragraph
+}
+
+}  // namespace
+
+namespace {
+
+TEST(frameScanPassEdition, FoundryWithoutHostAutomationRefusesWithAReason) {
+  vScratchDirectory dir;
+  dir.write("doc.mif", "<MIFFile 5.00>\n");
+  frameTestTemplate tmpl(dir / "doc.mif");
+  vApp app("Korvane", "Foundry", "1.5");
+  frameScanPass scan(tmpl.set(), 1);
+  EXPECT_EQ(scan.ok(), 0);
+  auto error = std::dynamic_pointer_cast<vString>(
+      tmpl.set().runtime().findShared(vString(frameLastErrorKey)));
+  ASSERT_NE(error, nullptr);
+  EXPECT_NE(error->find(dir / "doc.mif"), vString::npos) << error->view();
+}
+
+TEST(frameScanPassEditionDeathTest, UnknownEditionIsABrokenInvariant) {
+  vScratchDirectory dir;
+  dir.write("doc.mif", "<MIFFile 5.00>\n");
+  frameTestTemplate tmpl(dir / "doc.mif");
+  EXPECT_EXIT(
+      {
+        vApp app("Korvane", "Gallery", "1.5");
+        frameScanPass scan(tmpl.set(), 1);
+      },
+      ::testing::ExitedWithCode(255), "");
 }
 
 }  // namespace
