@@ -128,7 +128,9 @@ class Collector : public benchmark::ConsoleReporter {
       const std::string name = run.benchmark_name();
       const double seconds = run.GetAdjustedRealTime() / 1e3;  // time unit: ms
       for (auto& [path, m] : results) {
-        if (name.find("/" + fs::path(path).filename().string()) == std::string::npos) continue;
+        std::string needle(1, '/');  // not "/" + ...: GCC 12 -O3 warns falsely (-Wrestrict)
+        needle += fs::path(path).filename().string();
+        if (name.find(needle) == std::string::npos) continue;
         if (name.starts_with("docweave")) m.convertSeconds = seconds;
         if (name.starts_with("mifwalk")) m.walkSeconds = seconds;
       }

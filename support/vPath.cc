@@ -80,14 +80,16 @@ bool vPath::isRelative(std::string_view path, vPathStyle style) {
 
 vString vPath::resolve(std::string_view directory, std::string_view name, vPathStyle style) {
   const char sep = separator(style);
+  // Built by appends only: GCC 12 at -O3 misreads assignment from a view here as a read of
+  // uninitialised bytes.
   std::string working;
   if (!drive(name, style).empty()) {
-    working = name;
+    working.append(name);
   } else if (!name.empty() && isSeparator(name[0])) {
-    working = drive(directory, style);
+    working.append(drive(directory, style));
     working.append(name);
   } else {
-    working = directory;
+    working.append(directory);
     working.push_back(sep);
     working.append(name);
   }

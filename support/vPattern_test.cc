@@ -123,7 +123,11 @@ TEST(vPatternTest, InvalidExpressionsMatchNothing) {
 
 TEST(vPatternTest, CompilesABoundedNumberOfAlternatives) {
   std::string text;
-  for (int i = 0; i < 2000; ++i) text += "x" + std::to_string(i) + "y|";
+  for (int i = 0; i < 2000; ++i) {
+    text += 'x';
+    text += std::to_string(i);
+    text += "y|";
+  }
   vPattern p(text);
   ASSERT_EQ(p.alternatives().size(), 2000u);
   EXPECT_TRUE(p.isValid(vPattern::kMaxAlternatives - 1));
