@@ -10,8 +10,7 @@ const vRegistration kReg(kdtFileID, vCreate<kdtFile>);
 
 kdtFile::kdtFile()
     : scan_(std::make_unique<kdtScan>()), linkedStyleSet_(kdtStyleSet::sharedEmpty()) {
-  put(kdtTok::FileInfo,
-      std::make_shared<vFile>(vString("Default"), vString("veltrane-kdt-fileset-95")));
+  put(kdtTok::FileInfo, kdtNamedFile("Default", "veltrane-kdt-fileset-95"));
   put(kdtTok::Mappings, std::make_shared<kdtMappings>());
   put(kdtTok::ExternFiles, std::make_shared<kdtExternFiles>());
   put(kdtTok::Conditions, std::make_shared<kdtConditions>());

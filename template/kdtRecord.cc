@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "support/vFactory.h"
+#include "support/vPersist.h"
 #include "support/vPortableStream.h"
 
 namespace {
@@ -29,6 +30,24 @@ int CompareNoCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+std::shared_ptr<vFile> kdtStoredFile(std::string_view name, const long long (&fields)[7],
+                                     std::string_view type) {
+  vPOStream out;
+  vString nameObject(name), typeObject(type);
+  vPersist::save(&nameObject, out);
+  for (long long n : fields) out.putNumber(n);
+  vPersist::save(&typeObject, out);
+  auto file = std::make_shared<vFile>();
+  vPIStream in(out.text());
+  file->restoreContents(in);
+  return in.fail() ? nullptr : file;
+}
+
+std::shared_ptr<vFile> kdtNamedFile(std::string_view name, std::string_view type) {
+  const long long none[7] = {};
+  return kdtStoredFile(name, none, type);
+}
 
 vString kdtText(const vCollectable* value) {
   auto* s = dynamic_cast<const vString*>(value);

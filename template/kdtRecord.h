@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/vFile.h"
 #include "support/vHash.h"
 #include "support/vInt.h"
 #include "support/vSlist.h"
@@ -74,6 +75,12 @@ class kdtTextHash : public vHash {
  protected:
   kdtTextHash() = default;
   kdtTextHash(const kdtTextHash& other) : vHash(other) {}
+  kdtTextHash& operator=(const kdtTextHash& other) {
+    vHash::operator=(other);
+    foundKey_ = nullptr;
+    foundValue_ = nullptr;
+    return *this;
+  }
   std::vector<vAssociation*> saveOrder() const override;
 
  private:
@@ -173,6 +180,12 @@ inline std::shared_ptr<vString> kdtStr(std::string_view s) {
 inline std::shared_ptr<vInt> kdtInt(int v) {
   return std::make_shared<vInt>(v);
 }
+// A file value with this name and type and no file information, as stored before the file is
+// ever examined: what it holds does not depend on what the current directory contains.
+std::shared_ptr<vFile> kdtNamedFile(std::string_view name, std::string_view type);
+// The same with every stored field given (for the template source).
+std::shared_ptr<vFile> kdtStoredFile(std::string_view name, const long long (&fields)[7],
+                                     std::string_view type);
 // The text of a vString, or empty for null or any other class.
 vString kdtText(const vCollectable* value);
 // The value of a vInt, or `fallback`.

@@ -317,21 +317,8 @@ class Parser {
       if (!expect(',', "between file fields") || !number(x)) return false;
     if (!expect(',', "between file fields") || !quoted(type) || !expect(')', "after the file"))
       return false;
-    // Contents of a vFile: the name object, seven numbers, the type object.
-    std::string contents;
-    {
-      vPOStream c;
-      vString nameObj(name);
-      vPersist::save(&nameObj, c);
-      for (int i = 0; i < 7; ++i) c.putNumber(n[i]);
-      vString typeObj(type);
-      vPersist::save(&typeObj, c);
-      contents = c.text();
-    }
-    auto f = std::make_shared<vFile>();
-    vPIStream fin(contents);
-    f->restoreContents(fin);
-    if (fin.fail()) return fail("file fields out of range");
+    std::shared_ptr<vFile> f = kdtStoredFile(name, n, type);
+    if (!f) return fail("file fields out of range");
     v = f;
     return true;
   }

@@ -154,6 +154,8 @@ TEST(TemplateFileTest, RefusesWhatIsNotATemplate) {
       {"truncated", kdtTemplateText(kdtFileSet()).substr(0, 900)},
       {"bad-reference", tag + ":1294\n\\[1\n@7\n\\]"},
       {"no-files", tag + ":1294\n\\[0\n\\]"},
+      // A string longer than its stored length fails the stream.
+      {"short-length", tag + ":1294\n\\[1\n:32776\n\\[:1280\n\\[2\n\\]:263\n\\[1\n\"ab\"\\]\\]\\]"},
       {"plain-text", "hello\n"},
   };
   for (const Case& c : cases) {
