@@ -108,12 +108,12 @@ class framePassBase : public framePass {
   // Markers) resolves to, and its resolved name in `*resolved`; null when the kind has no
   // style. Each name is resolved once per pass: the template does not change during a pass.
   const kdtStyle_Data* Style(int kind, std::string_view name, vString* resolved) const;
-  // The entry's original document and the document index of the whole template.
+  // The entry's original document.
   const vFile& Document() const;
   // The file index of `document` among entries 1 and up, or 0 when none holds it.
   int DocumentIndex(const vFile& document) const;
-  // A record of the template's (or the entry's) run-time dictionary, created by `make` when
-  // absent or of another class.
+  // A record of the template's (or the entry's) run-time dictionary, created empty when absent
+  // or of another class.
   template <class T>
   static std::shared_ptr<T> Record(vHash& dictionary, const char* key);
 
