@@ -116,6 +116,18 @@ TEST_F(frameConvertPassTest, SplitOffFilesAndTheirBuiltins) {
   EXPECT_EQ(keys->Find("30")->tag(), "30");
 }
 
+TEST_F(frameConvertPassTest, NewFileParagraphFirstAndTwiceInARow) {
+  Style(kdtTok::Paragraphs, "H", "<H1>$H;</H1>\n", 5 | 8);
+  tmpl_.Map(kdtTok::Paragraphs, "Chapter", "H");
+  doc_.Para("Chapter", 10, 1, {{frameString("A")}});
+  doc_.Para("Chapter", 20, 1, {{frameString("B")}});
+  Files files = Convert();
+  ASSERT_EQ(files.size(), 3u) << ::testing::PrintToString(files);
+  EXPECT_EQ(files["doc.htm"], "<HTML>\r\n</HTML>\r\n");  // piece 0 is written empty
+  EXPECT_EQ(files["doc1.htm"], "<HTML>\r\n<H1>A\r\n</H1>\r\n</HTML>\r\n");
+  EXPECT_EQ(files["doc2.htm"], "<HTML>\r\n<H1>B\r\n</H1>\r\n</HTML>\r\n");
+}
+
 TEST_F(frameConvertPassTest, HypertextLinksAndTargets) {
   Style(kdtTok::Paragraphs, "H", "<H1>$H;</H1>\n", 5 | 8);
   tmpl_.Map(kdtTok::Paragraphs, "Chapter", "H");
