@@ -41,7 +41,8 @@ class frameMifScanner {
   // Empties the context stack and makes the top context current.
   void BeginScanner();
   void CloseScanner() {}
-  // The next token code; 0 at the end of input (and from then on).
+  // The next token code; 0 at the end of input (and from then on), and for a value word that the
+  // value table does not hold (AtEnd tells the two apart).
   int GetToken();
   // Copies the last token's text into `out`; returns its length.
   std::size_t GetWord(std::string& out) const;
