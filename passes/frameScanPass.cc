@@ -84,12 +84,6 @@ void frameScanPass::AddLinkDependency(const vFile& target) {
     linkDepend_->append(std::make_shared<vInt>(index));
 }
 
-void frameScanPass::AppendOnce(std::vector<int>& list, int id) {
-  for (int held : list)
-    if (held == id) return;
-  list.push_back(id);
-}
-
 void frameScanPass::AddForm(std::map<int, std::shared_ptr<kdtNameTypeList>>& forms, int id,
                             int unique, const char* form) {
   auto& item = forms[id];
@@ -124,14 +118,14 @@ void frameScanPass::ConditionCatalog_Condition(const vString& tag, int state) {
 void frameScanPass::ParaLine_AFrame(const vInt* frame) {
   int id = Value(frame);
   if (!inBody_) return;
-  AppendOnce(referencedFrames_, id);
+  referencedFrames_.Add(id);
   vLogCategory("frameScanPass::ParaLine_AFrame()") << "AFrameID = " << id << std::endl;
   frameParagraph_.emplace(id, paraUnique_);
   frameFile_.emplace(id, NewFileNumber());
 }
 
 void frameScanPass::ParaLine_ATbl(const vInt* table) {
-  if (inBody_) AppendOnce(referencedTables_, Value(table));
+  if (inBody_) referencedTables_.Add(Value(table));
 }
 
 void frameScanPass::ParaLine_End() {
@@ -243,10 +237,10 @@ void frameScanPass::Finish() {
 
   // 3: the frames and tables the body refers to, in order of first reference.
   if (kdtScan_Files* files = scan.files()) {
-    auto hand = [&](int kind, const std::vector<int>& referenced,
+    auto hand = [&](int kind, const OrderedIds& referenced,
                     std::map<int, std::shared_ptr<kdtNameTypeList>>& forms) {
       kdtList_NameTypeList* list = files->items(kind);
-      for (int id : referenced) {
+      for (int id : referenced.order) {
         auto it = forms.find(id);
         if (it == forms.end()) continue;
         if (list) list->append(it->second);

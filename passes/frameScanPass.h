@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "passes/frameFileSplit.h"
@@ -72,7 +73,14 @@ class frameScanPass : public framePassBase {
   void AddLinkDependency(const vFile& target);
   void AddForm(std::map<int, std::shared_ptr<kdtNameTypeList>>& forms, int id, int unique,
                const char* form);
-  static void AppendOnce(std::vector<int>& list, int id);
+  // An ordered list without duplicates, as a list and the set of its members.
+  struct OrderedIds {
+    std::vector<int> order;
+    std::unordered_set<int> held;
+    void Add(int id) {
+      if (held.insert(id).second) order.push_back(id);
+    }
+  };
 
   vString xrefSourceTag_;
   std::map<int, int> frameParagraph_;
@@ -80,7 +88,7 @@ class frameScanPass : public framePassBase {
   std::map<int, std::vector<vString>> frameLinks_;
   std::set<std::string> paragraphStyles_, characterStyles_, fonts_, usedConditions_;
   std::map<std::string, int> conditionCatalog_;
-  std::vector<int> referencedFrames_, referencedTables_;
+  OrderedIds referencedFrames_, referencedTables_;
   std::map<int, std::shared_ptr<kdtNameTypeList>> frameForms_, tableForms_;
   std::shared_ptr<frameFileSplit> split_;
   frameHash_vIntAndvString* documentKeys_ = nullptr;  // the document's table in split_
