@@ -6,8 +6,12 @@
 #include "support/vFactory.h"
 #include "support/vPersist.h"
 #include "support/vPortableStream.h"
+#include "template/kdtDump.h"
 
 namespace {
+
+// Template objects in the converter's own dumps are described like those of `kdt dump`.
+[[maybe_unused]] const bool kDescribed = (kdtAddDumpDescriber(), true);
 
 const vRegistration kRegs[] = {
     {kdtHash_vStringID, vCreate<kdtHash_vString>},

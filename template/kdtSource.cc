@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr int kMaxNesting = 200;
+// Deeper than any restored graph can be, so everything that loads can be exported and rebuilt.
+constexpr int kMaxNesting = vPersist::kMaxDepth + 10;
 
 // ---- export
 
