@@ -235,6 +235,29 @@ TEST_F(frameConverterTest, StepsOnTheDefaultsEntryAreBrokenInvariants) {
   EXPECT_EXIT(driver.ConvertFile(0), testing::ExitedWithCode(255), "");
 }
 
+// A template's stored page name leads nowhere but into the output folder.
+TEST_F(frameConverterTest, PagesOutsideTheOutputFolderAreRefused) {
+  fs::create_directories(dir_ / "doc");
+  const std::string mif = write("doc/small.mif", kSmallMif);
+  auto item = std::make_shared<kdtExternFile_Data>();
+  item->put(kdtTok::UseDOSFileInfo, std::make_shared<vInt>(1));
+  item->put(kdtTok::RegFileInfo, std::make_shared<vFile>(vString("../escape.htm")));
+  item->put(kdtTok::DOSFileInfo, std::make_shared<vFile>(vString("../escape.htm")));
+  converter_->FileSet()
+      .files()
+      ->file(0)
+      ->externFiles()
+      ->entry(kdtTok::NewFiles)
+      ->AddAtEnd("0", item);
+  EXPECT_FALSE(converter_->RunConvert(mif, mif));
+  EXPECT_EQ(shown(),
+            (Messages{{vMessageKind::kError, "The HTML file `" + dir_.path() +
+                                                 "/escape.htm'\nlies outside the output folder `" +
+                                                 dir_.path() + "/doc'.\n"}}));
+  EXPECT_EQ(files(), (std::vector<std::string>{"doc"}));
+  EXPECT_EQ(fs::directory_iterator(dir_ / "doc")->path().filename(), "small.mif");
+}
+
 // A document that the converted one links to is scanned too when it is not current.
 TEST_F(frameConverterTest, LinkedDocumentsThatAreNotCurrentAreScanned) {
   const std::string linked = write("b.mif", kSmallMif);

@@ -12,6 +12,7 @@
 #include "passes/frameScanPass.h"
 #include "support/vFile.h"
 #include "support/vLog.h"
+#include "support/vPath.h"
 #include "support/vSlist.h"
 #include "template/kdtFileSet.h"
 
@@ -151,11 +152,11 @@ int frameMifDriver::ScanFileAndDependents(int index) {
   return result;
 }
 
-// The external file of `entry` that would be written over its MIF file or its document (a MIF
-// file named like a page, or a template whose page extension is "mif"), or null.
-const vFile* frameMifDriver::OverwritingOutput(kdtFile& entry) {
+std::string frameMifDriver::UnsafeOutput(kdtFile& entry) const {
   const kdtExternFiles* record = entry.externFiles();
-  if (!record) return nullptr;
+  if (!record) return {};
+  const vFile* destDir = fileSet_.options() ? fileSet_.options()->destDir() : nullptr;
+  const vString outputDir = destDir && !destDir->name().empty() ? destDir->fullPath() : vString();
   const vFile* sources[] = {&entry.mifFileInfo(), entry.fileInfo()};
   for (int kind :
        {kdtTok::NewFiles, kdtTok::Tables, kdtTok::AnchoredFrames, kdtTok::UnanchoredFrames}) {
@@ -164,21 +165,30 @@ const vFile* frameMifDriver::OverwritingOutput(kdtFile& entry) {
       const kdtExternFile_Data* data = files->valueAt(i);
       const vFile* output = data ? data->effectiveFile() : nullptr;
       if (!output || output->name().empty()) continue;
+      const std::string path = output->fullPath().str();
+      // Stored names and style extensions come with the template; neither may lead out of the
+      // output folder.
+      if (!outputDir.empty() && vPath::resolve(path, "..") != outputDir) {
+        return "The HTML file `" + path + "'\nlies outside the output folder `" + outputDir.str() +
+               "'.\n";
+      }
       for (const vFile* source : sources) {
-        if (source && !source->name().empty() && output->isEqual(*source)) return output;
+        if (source && !source->name().empty() && output->isEqual(*source)) {
+          return "The HTML file `" + path +
+                 "'\nwould be written over the document it is made from.\n";
+        }
       }
     }
   }
-  return nullptr;
+  return {};
 }
 
 int frameMifDriver::ConvertFile(int index) {
   if (index == 0) vAssertFailed("SomeSelected!=0", "frameMif", __LINE__);
   kdtFile& entry = Entry(index);
-  if (const vFile* output = OverwritingOutput(entry)) {
+  if (const std::string unsafe = UnsafeOutput(entry); !unsafe.empty()) {
     entry.converted = 0;
-    LastError(fileSet_) = vString("The HTML file `" + output->fullPath().str() +
-                                  "'\nwould be written over the document it is made from.\n");
+    LastError(fileSet_) = vString(unsafe);
     return 0;
   }
   int result = 0;

@@ -44,7 +44,9 @@ class frameMifDriver {
 
  private:
   kdtFile& Entry(int index) const;
-  static const vFile* OverwritingOutput(kdtFile& entry);
+  // Why an external file of `entry` must not be written (it lies outside the output folder, or on
+  // the entry's MIF file or document), or empty.
+  std::string UnsafeOutput(kdtFile& entry) const;
   // Parses the pass's MIF file; 0 when the file could not be parsed as a MIF document.
   int Parse(framePass& pass, int index, const char* step);
   void RecordFailure(int index, const std::string& what);
