@@ -143,7 +143,8 @@ void vFile::examine() {
   group_ = st->group;
   mode_ = st->mode;
   missing_ = false;
-  if (mode_ & vFileSystem::kDirectoryBit) {
+  // The whole type field, not the single bit: sockets and block devices share that bit.
+  if ((mode_ & vFileSystem::kTypeMask) == vFileSystem::kDirectoryBit) {
     type_ = kDirectory;
   } else if (type_ == kDirectory) {
     // A directory was expected and something else is there.

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -123,6 +125,21 @@ TEST_F(vFileTest, ExaminationOfDirectories) {
   EXPECT_TRUE(f.isMissing());
   EXPECT_EQ(f.type(), "");
   EXPECT_EQ(f.size(), 10u);
+
+  // A socket's file type bits (0xC000) include the directory bit, yet it is no directory.
+  std::string socketPath = dir_ / "sock";
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  vFile socketFile(vString(socketPath), vString("given"));
+  EXPECT_FALSE(socketFile.isMissing());
+  EXPECT_EQ(socketFile.type(), "given");
+  EXPECT_FALSE(socketFile.isDirectory());
+  ::close(fd);
 }
 
 TEST_F(vFileTest, Naming) {
