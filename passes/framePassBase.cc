@@ -2,6 +2,7 @@
 #include "passes/framePassBase.h"
 
 #include "passes/frameEdition.h"
+#include "passes/frameHostCommand.h"
 #include "passes/frameLinkCommand.h"
 #include "support/vInt.h"
 #include "support/vLog.h"
@@ -17,12 +18,20 @@ framePassBase::framePassBase(kdtFileSet& fileSet, int fileIndex)
   if (!entry_) vAssertFailed("SomeSelected!=0", "framePass", __LINE__);
 
   switch (frameCurrentEdition()) {
-    case frameEdition::kFoundry:
-      // The host automation record is made by the host-automation layer, which registers it
-      // under "FileSet Command" for the options' output directory; without it the Foundry
-      // steps cannot run.
-      command_ = fileSet_.runtime().findShared(vString(frameCommandKey));
+    case frameEdition::kFoundry: {
+      // One record per template, kept while the output directory stays the same.
+      const kdtFileSet_Options* options = fileSet_.options();
+      vFile destDir = options && options->destDir() ? *options->destDir() : vFile();
+      vHash& runtime = fileSet_.runtime();
+      command_ =
+          std::dynamic_pointer_cast<frameHostCommand>(runtime.findShared(vString(frameCommandKey)));
+      if (!command_ || !command_->WorkingDirectory().isEqual(destDir)) {
+        runtime.remove(vString(frameCommandKey));
+        command_ = frameHostCommand::Make(destDir);
+        if (command_) runtime.insertOrAssign(std::make_shared<vString>(frameCommandKey), command_);
+      }
       break;
+    }
     case frameEdition::kVintner:
       break;
     default:
@@ -141,19 +150,24 @@ int framePassBase::DocumentIndex(const vFile& document) const {
   return kdtIntValue(documentIndex_.find(document), 0);
 }
 
-// The host automation of the "Foundry" edition drives the host application by keystrokes; it
-// registers its record under "FileSet Command". Until it is present the Foundry steps refuse,
-// naming the document, so the driver reports why nothing was converted.
 int framePassBase::IntermediateFromDocument() {
-  if (!command_) {
+  vFile* document = entry_->fileInfo();
+  if (!command_ || !document) {
     LastError() =
         "Unable to connect to FrameMaker: no host automation for " + Document().fullPath();
     return 0;
   }
-  LastError() = "Unable to create intermediate file: " + entry_->mifFileInfo().fullPath();
-  return 0;
+  document->check();
+  entry_->mifFileInfo().check();
+  return frameGenerateIntermediateMIF(*document, &entry_->mifFileInfo(), *command_, &LastError())
+             ? 1
+             : 0;
 }
 
+// The second scan filters the hidden conditions out of the intermediate MIF file and has the
+// host save the result again; the condition filter comes with the MIF filters, and until it is
+// there this step refuses, naming the file.
 int framePassBase::IntermediateThroughConditions() {
-  return IntermediateFromDocument();
+  LastError() = "Unable to filter the conditional text of " + entry_->mifFileInfo().fullPath();
+  return 0;
 }

@@ -24,6 +24,7 @@
 class kdtFileSet;
 class kdtFile;
 class kdtStyle_Data;
+class frameHostCommand;
 
 // The keys of the run-time records (template and file entry dictionaries, never stored).
 inline constexpr const char* frameLastErrorKey = "FileSet LastErrorMessage";
@@ -140,10 +141,10 @@ class framePassBase : public framePass {
                lineTextRect_ = 0;
   vString pgfTag_, fontTag_, markerType_, markerText_, conditionTag_, fontFamily_, pgfFontFamily_;
   std::shared_ptr<vString> lastError_;
-  vHash documentIndex_;                    // original document (vFile) -> vInt file index
-  std::shared_ptr<vCollectable> command_;  // "Foundry" host automation record
-  std::shared_ptr<vHash> uniqueByFrame_;   // frame Unique (vInt) -> frame ID (vInt)
-  std::shared_ptr<vHash> uniqueByTbl_;     // table Unique (vInt) -> TblID (vInt)
+  vHash documentIndex_;                        // original document (vFile) -> vInt file index
+  std::shared_ptr<frameHostCommand> command_;  // "Foundry" host automation record
+  std::shared_ptr<vHash> uniqueByFrame_;       // frame Unique (vInt) -> frame ID (vInt)
+  std::shared_ptr<vHash> uniqueByTbl_;         // table Unique (vInt) -> TblID (vInt)
   frameTextRects rects_;
   int hypertextPending_ = 0;
   int tagKnown_ = 0;
