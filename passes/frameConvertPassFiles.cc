@@ -8,6 +8,7 @@
 #include "passes/frameConvertPass.h"
 #include "passes/frameEdition.h"
 #include "passes/frameStatus.h"
+#include "support/vInt.h"
 #include "support/vLog.h"
 #include "support/vOutFile.h"
 #include "template/kdtEFiles.h"
@@ -160,9 +161,34 @@ vFile frameConvertPass::DocumentOutputFile(const vFile& document) const {
   return vFile::relativeName(Document(), beside);
 }
 
-// The host automation that prints tables and frames to PostScript and extracts them as MIF
-// files drives the host application; until it is present nothing is generated and the pages
-// refer to the names the template gives those files.
+// "Foundry": each table and frame file whose kind is generated is made from a MIF file that
+// holds only that object, which the table and frame extraction filter writes: as that MIF file
+// ("MIF File") or printed by the host to PostScript ("PostScript"). The extraction filter comes
+// with the MIF filters; until then every such file is logged as not made and the pages refer to
+// the names the template gives them.
 void frameConvertPass::GenerateExternFiles() {
-  vLogCategory("frameConvertPass") << "GenerateExternFiles: no host automation" << std::endl;
+  struct Kind {
+    int kind;
+    const vHash* uniques;
+    int objectKind;
+  };
+  const Kind kinds[] = {{kdtTok::Tables, uniqueByTbl_.get(), 15},
+                        {kdtTok::AnchoredFrames, uniqueByFrame_.get(), 10},
+                        {kdtTok::UnanchoredFrames, uniqueByFrame_.get(), 10}};
+  for (const Kind& k : kinds) {
+    const kdtExternFiles_Entry* entry = ExternEntry(k.kind);
+    if (!entry || !IsGenerated(k.kind)) continue;
+    for (std::size_t i = 0; i < entry->count(); ++i) {
+      vString name = entry->nameAt(i);
+      const kdtExternFile_Data* data = entry->valueAs(name.view());
+      if (!data) continue;
+      int id = k.uniques ? kdtIntValue(k.uniques->find(vInt(vInt(name).value())), 0) : 0;
+      vString type = data->stringField(kdtTok::UsesType);
+      if (type != "PostScript" && type != "MIF File") continue;
+      const vFile* out = data->effectiveFile();
+      vLogCategory("frameConvertPass")
+          << "Not generated (" << type.view() << ", object " << k.objectKind << " " << id
+          << "): " << (out ? out->fullPath().view() : std::string_view()) << std::endl;
+    }
+  }
 }
