@@ -83,8 +83,9 @@ class Expansion {
   void endArgument();
   // Calls the open call on top of the stack and pops it; its result is in result_.
   void finishCall();
-  // Reads the filter string after "[" and appends to `into` the first match in `subject`.
-  // Returns the token after the filter, which the caller handles next.
+  // Reads the filter string after "[" and appends to `into` the first match in `subject`;
+  // a filter cut off by the end of the text or by an error token appends nothing. Returns the
+  // token after the filter, which the caller handles next.
   kdtMacroscanToken readFilter(const vString& subject, vString& into);
   void report(const kdtMacroscanToken& token);
 
@@ -146,6 +147,9 @@ kdtMacroscanToken Expansion::readFilter(const vString& subject, vString& into) {
     token = scanner_.next();
   } else {
     report(token);
+    // Cut off by the end of the text or by a character without a rule: like an unterminated
+    // call it produces nothing, so the output is what came before it.
+    if (token.kind == Kind::kEnd || token.kind == Kind::kError) return token;
   }
   vMatch match = filters_.get(expression).search(subject.view(), 0);
   if (match.found()) into.append(subject.view().substr(match.start, match.length));
@@ -193,6 +197,7 @@ vString Expansion::run() {
           // No call is open, so this is literal text; a quoted string after it is copied as
           // written, not read as a filter.
           std::size_t from = t.offset;
+          scanner_.bracketMayBeText();
           do t = scanner_.next();
           while (t.kind == Kind::kFilterText);
           output_.append(input_.substr(from, t.offset - from));

@@ -107,18 +107,50 @@ const ExpandCase kExpandCases[] = {
      {{"A", "r"}},
      "rz",
      "Invalid macro at line: 1, column: 5"},
-    {"MissingFilterQuote", "$A[b];", {{"A", "abc"}}, "b];", "Invalid macro at line: 1, column: 4"},
-    {"UnterminatedFilter", "x$A[\"b", {{"A", "abc"}}, "xb", "Invalid macro at line: 1, column: 7"},
+    {"MissingFilterQuote", "x$A[b];y", {{"A", "abc"}}, "x", "Invalid macro at line: 1, column: 5"},
+    {"SpaceBeforeFilterQuote",
+     "x$A[ \"b\"];y",
+     {{"A", "abc"}},
+     "x",
+     "Invalid macro at line: 1, column: 5"},
+    {"MissingQuoteAfterCall",
+     "x$A(1)[b];y",
+     {{"A", "abc"}},
+     "x",
+     "Invalid macro at line: 1, column: 8"},
+    {"MissingQuoteInsideArgument",
+     "x$B(<$A[b];>);y",
+     {{"A", "abc"}, {"B", "no"}},
+     "x",
+     "Invalid macro at line: 1, column: 9"},
+    {"MissingQuoteAtEnd", "x$A[", {{"A", "abc"}}, "x", "Invalid macro at line: 1, column: 5"},
+    {"UnterminatedFilter", "x$A[\"b", {{"A", "abc"}}, "x", "Invalid macro at line: 1, column: 7"},
+    {"FilterEndsAtTheText",
+     "x$A[\"b\"",
+     {{"A", "abc"}},
+     "x",
+     "Invalid macro at line: 1, column: 8"},
+    {"HighByteInFilter",
+     "x$A[\"b\xE9\"];",
+     {{"A", "abc"}},
+     "x",
+     "Invalid macro at line: 1, column: 7"},
+    {"HighByteInFilterOfCall",
+     "x$A(1)[\"b\xE9\"];",
+     {{"A", "abc"}},
+     "x",
+     "Invalid macro at line: 1, column: 10"},
+    {"TabIsOneColumn", "\t\t$ A;", {}, "\t\t", "Invalid macro at line: 1, column: 3"},
     {"FilterNotClosedAtOnce",
      "$A[\"b\"] ;",
      {{"A", "abc"}},
      "b] ;",
      "Invalid macro at line: 1, column: 7"},
     {"OnlyFirstErrorReported",
-     "$A[b]; $ B;",
-     {{"A", "a"}},
-     "b]; ",
-     "Invalid macro at line: 1, column: 4"},
+     "x$A[\"b\"] $ B;",
+     {{"A", "abc"}},
+     "xb] ",
+     "Invalid macro at line: 1, column: 8"},
     {"NestedCalls",
      "$A($B;, $C(1)[\"[a-z]\"];, @D;$E(2););",
      {{"A", "A"}, {"B", "b"}, {"C", "9c"}, {"E", "e"}},
@@ -264,14 +296,14 @@ TEST(kdtMacro, FirstErrorIsLoggedUnderItsCategory) {
   {
     vScopedEnvironment regexp("VLOG_REGEXP", "kdtMacro");
     vLogRestart(file.c_str());
-    vString text("ok\n $A;$B[x];$C[y];@ D;");
+    vString text("ok\n $A(x];y];);@ D;");
     kdtMacro macro(text);
     macro.Expand(nullptr, nullptr);
   }
   const char* vlog = std::getenv("VLOG");
   vLogRestart(vlog);
   EXPECT_EQ(vScratchDirectory::read(file),
-            "***Filtering on \"kdtMacro\"***\nInvalid macro at line: 2, column: 8\n");
+            "***Filtering on \"kdtMacro\"***\nInvalid macro at line: 2, column: 6\n");
 }
 
 TEST(kdtMacroDeathTest, NestedExpansionIsAnAssertionFailure) {

@@ -48,8 +48,9 @@ enum class kdtMacroscanFault {
 
 // Scans one macro text. The text must outlive the scanner and every token it returned. Each token
 // holds at most kTokenMax characters: longer literal runs come as several text tokens, and a
-// "$"/"@" token with a longer name is an error. After an error token, and at the end of the text,
-// next() returns kEnd for ever. Time is linear in the length of the text.
+// "$"/"@" token with a longer name is an error. After "$NAME[" or ")[" only a double quote may
+// follow: any other character is an error token. After an error token, and at the end of the
+// text, next() returns kEnd for ever. Time is linear in the length of the text.
 class kdtMacroscan {
  public:
   static constexpr std::size_t kTokenMax = 1023;
@@ -57,6 +58,12 @@ class kdtMacroscan {
   explicit kdtMacroscan(std::string_view text);
 
   kdtMacroscanToken next();
+
+  // For a ")[" that closes no call, where the bracket is plain text: unless a double quote
+  // follows it, the next character is scanned by the normal rules instead of being an error
+  // (a quoted string right after it still comes as filter text). Call it right after next()
+  // returned that ")[".
+  void bracketMayBeText() { bracketMayBeText_ = true; }
 
   // The position of the next character to be read (line from 1, column 1 at a line start).
   int line() const { return line_; }
@@ -85,6 +92,7 @@ class kdtMacroscan {
   const char* lineStart_;
   int line_ = 1;
   State state_ = State::kNormal;
+  bool bracketMayBeText_ = false;
 };
 
 // Writes the position prefix "%4d,%3d", the fault's message (": kdtMacroscan: internal error"

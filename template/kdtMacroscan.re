@@ -162,16 +162,19 @@ kdtMacroscanToken kdtMacroscan::scanNormal() {
   }
 }
 
-// Right after "[": only a double quote opens the filter string. Anything else is left for the
-// normal rules, and the expander, which expected the filter, reports it.
+// Right after "[": only a double quote opens the filter string; any other character has no rule
+// here, unless the bracket was declared plain text.
 kdtMacroscanToken kdtMacroscan::scanFilterOpen() {
   tok_ = cur_;
+  const bool mayBeText = bracketMayBeText_;
+  bracketMayBeText_ = false;
   /*!re2c
     "\"" {
       state_ = State::kFilterString;
       return scanFilterString();
     }
     * {
+      if (!mayBeText) return makeError();
       cur_ = tok_;
       state_ = State::kNormal;
       return scanNormal();

@@ -91,8 +91,9 @@ const ScanCase kScanCases[] = {
      {"FR:A", "F:a", "F:\"", "F:b", "F:\\.", "F:c", "F:\\\\", "EF"}},
     {"FilterDropsLineBreaks", "$A[\"a\nb\r\nc\"];", {"FR:A", "F:a", "F:b", "F:c", "EF"}},
     {"FilterKeepsEscapedLineBreak", "$A[\"a\\\nb\"];", {"FR:A", "F:a", "F:\\\n", "F:b", "EF"}},
-    {"FilterWithoutQuote", "$A[ \"b\"];", {"FR:A", "T: \"b\"", "EF"}},
-    {"TopLevelFilteredEnd", "f(x)[1]", {"T:f", "T:(", "T:x", "FEC", "T:1", "T:]"}},
+    {"FilterWithoutQuote", "$A[ \"b\"];", {"FR:A", "ERR"}},
+    {"FilteredEndWithoutQuote", "$A(x)[y];z", {"C:A", "T:x", "FEC", "ERR"}},
+    {"FilterOpenAtEnd", "$A[", {"FR:A"}},
     {"UnterminatedFilter", "$A[\"ab", {"FR:A", "F:ab"}},
     {"SpaceAfterDollar", "x$ A;", {"T:x", "ERR"}},
     {"SpaceBeforeDelimiter", "$A ;", {"ERR"}},
@@ -111,6 +112,31 @@ const ScanCase kScanCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(kdtMacroscan, ScanTable, testing::ValuesIn(kScanCases),
                          [](const testing::TestParamInfo<ScanCase>& i) { return i.param.name; });
+
+// A ")[" that closes no call is plain text: only a double quote after it opens a filter string.
+TEST(kdtMacroscan, BracketDeclaredTextFallsBackToTheNormalRules) {
+  struct Case {
+    std::string text;
+    Tokens tokens;
+  };
+  const Case cases[] = {
+      {"f(x)[1]", {"T:f", "T:(", "T:x", "FEC", "T:1", "T:]"}},
+      {"f(x)[\"1\"];", {"T:f", "T:(", "T:x", "FEC", "F:1", "EF"}},
+      {"f(x)[ $A;)[2", {"T:f", "T:(", "T:x", "FEC", "T: ", "R:A", "FEC", "ERR"}},
+  };
+  for (const Case& c : cases) {
+    kdtMacroscan s(c.text);
+    Tokens tokens;
+    bool first = true;
+    for (kdtMacroscanToken t = s.next(); t.kind != kdtMacroscanKind::kEnd; t = s.next()) {
+      tokens.push_back(Describe(t));
+      // Only the first ")[" is declared text; the second one expects its quote.
+      if (t.kind == kdtMacroscanKind::kFilteredEndOfCall && first) s.bracketMayBeText();
+      if (t.kind == kdtMacroscanKind::kFilteredEndOfCall) first = false;
+    }
+    EXPECT_EQ(tokens, c.tokens) << c.text;
+  }
+}
 
 TEST(kdtMacroscan, PositionsFollowLinesAndColumns) {
   kdtMacroscan s("ab $X;\n  $Y(\\\n,z);");
