@@ -244,6 +244,24 @@ TEST_F(frameConvertPassTest, CharacterMapsConditionPassThroughAndTextBuiltins) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "ran"));
 }
 
+TEST_F(frameConvertPassTest, APageThatCannotBeWrittenFailsThePassWithItsName) {
+  std::filesystem::create_directory(dir_ / "doc.htm");  // stands where the page would go
+  doc_.Para("Body", 10, 1, {{frameString("x")}});
+  Scan();
+  int written = 1;
+  {
+    frameConvertPass convert(tmpl_.set(), 1);
+    doc_.Replay(convert);
+    convert.Finish();
+    written = convert.written();
+  }
+  EXPECT_EQ(written, 0);
+  auto error = std::dynamic_pointer_cast<vString>(
+      tmpl_.set().runtime().findShared(vString(frameLastErrorKey)));
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(*error, "Unable to write the HTML file " + dir_ / "doc.htm");
+}
+
 TEST_F(frameConvertPassTest, NoPagesWhenTheGenerationListLacksNewFiles) {
   tmpl_.set().options()->put(kdtTok::GenerationList, std::make_shared<kdtList_FSToken>());
   doc_.Para("Body", 10, 1, {{frameString("x")}});
