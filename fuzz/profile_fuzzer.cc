@@ -1,5 +1,5 @@
 // Profiles and command lines from arbitrary text: parsing never fails, a key that set() accepts
-// reads back with the value set, and the rest of the file keeps its lines.
+// reads back with exactly the value set, and the rest of the file keeps its lines.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,16 +7,6 @@
 
 #include "support/vProfile.h"
 #include "support/vRunProgram.h"
-
-namespace {
-
-std::string_view trimmed(std::string_view s) {
-  std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -36,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   profile.value(parts[2], parts[1], "x");
   profile.entries(parts[2]);
   if (profile.set(parts[2], parts[1], parts[0])) {
-    if (profile.value(parts[2], parts[1], "") != trimmed(parts[0])) __builtin_trap();
+    if (profile.value(parts[2], parts[1], "") != parts[0]) __builtin_trap();
     vProfile again;
     again.parse(profile.text());
-    if (again.value(parts[2], parts[1], "") != trimmed(parts[0])) __builtin_trap();
+    if (again.value(parts[2], parts[1], "") != parts[0]) __builtin_trap();
   }
   return 0;
 }

@@ -15,6 +15,14 @@ std::string_view trim(std::string_view s) {
   return s.substr(b, e - b + 1);
 }
 
+// A value enclosed in a matching pair of double or single quotes is read without them, as the
+// platform's profile reader does (so a value may keep blanks at its ends).
+std::string_view unquote(std::string_view v) {
+  if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\''))
+    return v.substr(1, v.size() - 2);
+  return v;
+}
+
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -58,7 +66,7 @@ Line classify(std::string_view raw, bool first) {
   line.kind = Line::kKey;
   std::size_t begin = raw.find_first_not_of(" \t", eq + 1);
   line.valueBegin = shift + (begin == std::string_view::npos ? raw.size() : begin);
-  line.value = trim(raw.substr(eq + 1));
+  line.value = unquote(trim(raw.substr(eq + 1)));
   return line;
 }
 
@@ -113,7 +121,7 @@ std::string vProfile::value(std::string_view section, std::string_view key,
                             std::string_view fallback) const {
   Located where;
   if (!find(trim(section), trim(key), &where)) return std::string(fallback);
-  return std::string(trim(std::string_view(lines_[where.line]).substr(where.valueBegin)));
+  return std::string(unquote(trim(std::string_view(lines_[where.line]).substr(where.valueBegin))));
 }
 
 bool vProfile::contains(std::string_view section, std::string_view key) const {
@@ -161,16 +169,20 @@ bool vProfile::set(std::string_view section, std::string_view key, std::string_v
       key.find('=') != std::string_view::npos || key[0] == ';' || key[0] == '#' || key[0] == '[') {
     return false;
   }
+  // A value that would lose blanks at its ends or a pair of enclosing quotes is written
+  // inside quotes, which reading removes.
+  std::string stored(value);
+  if (trim(value) != value || unquote(value) != value) stored = '"' + stored + '"';
   Located where;
   if (find(section, key, &where)) {
     std::string& line = lines_[where.line];
     line.resize(where.valueBegin);
-    line.append(value);
+    line.append(stored);
     return true;
   }
   std::string entry(key);
   entry += '=';
-  entry.append(value);
+  entry.append(stored);
   std::size_t end = sectionEnd(section);
   if (end != std::string::npos) {
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(end + 1), std::move(entry));

@@ -11,8 +11,9 @@
 
 // The lines of one profile file. Lookup rules: section and key names compare ignoring ASCII case;
 // a section that appears more than once is read as one, in file order; the first occurrence of a
-// key wins; names and values are trimmed of blanks and tabs; lines starting with ";" or "#" are
-// comments; lines before the first section and lines without "=" carry no key.
+// key wins; names and values are trimmed of blanks and tabs, and a value enclosed in a pair of
+// double or single quotes is read without them; lines starting with ";" or "#" are comments;
+// lines before the first section and lines without "=" carry no key.
 class vProfile {
  public:
   vProfile() = default;
@@ -31,10 +32,11 @@ class vProfile {
 
   // Sets `key` in `section` as the profile-writing call of the platform does: the first
   // occurrence of the key gets the new value; otherwise the key is added at the end of the
-  // section's first occurrence; otherwise a new section is appended. Refuses (false, nothing
-  // changed) names or values that could not be read back as given: line breaks, a zero byte,
-  // an empty name, "]" in a section name, "=" in a key or a key that would read as a comment or
-  // a section.
+  // section's first occurrence; otherwise a new section is appended. A value with blanks at an
+  // end or enclosing quotes is written in quotes, so it reads back as given. Refuses (false,
+  // nothing changed) names or values that could not be read back as given: line breaks, a zero
+  // byte, an empty name, "]" in a section name, "=" in a key or a key that would read as a comment
+  // or a section.
   bool set(std::string_view section, std::string_view key, std::string_view value);
 
   // The file's content: the lines as read, with the edits, in the file's own line ending.

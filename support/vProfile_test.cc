@@ -23,6 +23,10 @@ TEST(vProfileTest, LookupRules) {
       "# InstallDirectory=commented\n"
       "novalue\n"
       "Empty=\n"
+      "Quoted = \"C:\\Program Files\\K \" \n"
+      "Single='x'\n"
+      "Lone=\"\n"
+      "Mixed=\"x'\n"
       "\n"
       "[Other]\n"
       "InstallDirectory=other\n"
@@ -36,6 +40,10 @@ TEST(vProfileTest, LookupRules) {
       {"Korvane Vintner version 1.5", "InstallDirectory", "D:\\Tools\\K"},
       {"korvane vintner VERSION 1.5", "INSTALLDIRECTORY", "D:\\Tools\\K"},
       {"Korvane Vintner version 1.5", "Empty", ""},
+      {"Korvane Vintner version 1.5", "Quoted", "C:\\Program Files\\K "},
+      {"Korvane Vintner version 1.5", "Single", "x"},
+      {"Korvane Vintner version 1.5", "Lone", "\""},
+      {"Korvane Vintner version 1.5", "Mixed", "\"x'"},
       {"Korvane Vintner version 1.5", "Later", "from the repeated section"},
       {"Korvane Vintner version 1.5", "novalue", "fallback"},
       {"Korvane Vintner version 1.5", "orphan", "fallback"},
@@ -84,6 +92,10 @@ TEST(vProfileTest, SetKeepsOtherLines) {
       {"", "APIClients", "K", "v", "[APIClients]\nK=v\n"},
       // An empty section gets its key right after the header.
       {"[APIClients]\n[Next]\n", "APIClients", "K", "v", "[APIClients]\nK=v\n[Next]\n"},
+      // Values that would not read back as they are go in quotes.
+      {"[S]\nK=old\n", "S", "K", " padded\t", "[S]\nK=\" padded\t\"\n"},
+      {"[S]\n", "S", "K", "'quoted'", "[S]\nK=\"'quoted'\"\n"},
+      {"[S]\n", "S", "K", "\"", "[S]\nK=\"\n"},
   };
   for (const Case& c : cases) {
     vProfile p = parsed(c.before);
