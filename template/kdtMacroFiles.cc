@@ -16,6 +16,30 @@ bool Is(std::string_view word, std::string_view keyword) {
   return vString(word).equalsIgnoreCase(keyword);
 }
 
+// A name in the HTML convention is the path of a link or image address: bytes that an address
+// cannot hold as they are (spaces, "#", "%", "?", non-ASCII ...) are percent-encoded, and a colon
+// before the first "/" is too, so that a relative name never reads as a scheme ("U:/a b.gif").
+vString UrlPath(const vString& name) {
+  static constexpr std::string_view kKeep = "-._~/!$&'()*+,;=@|";
+  std::string out;
+  bool firstSegment = true;
+  for (unsigned char c : name.view()) {
+    if (c == '/') firstSegment = false;
+    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                kKeep.find(static_cast<char>(c)) != std::string_view::npos ||
+                (c == ':' && !firstSegment);
+    if (keep) {
+      out += static_cast<char>(c);
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return vString(out);
+}
+
 bool IsOrdinaryFile(const vFile& file) {
   return !file.isMissing() && (file.mode() & 0xF000) == 0x8000;
 }
@@ -55,7 +79,9 @@ vString kdtMacroFormatFile(const vFile& file, const vFile& document, const vSlis
   } else {
     name = file.name();
   }
-  return vPath::translate(name, kdtMacroNotation(style));
+  const int notation = kdtMacroNotation(style);
+  vString translated = vPath::translate(name, notation);
+  return notation == vPath::kHtml ? UrlPath(translated) : translated;
 }
 
 vString kdtMacroImport(const vSlist& arguments) {

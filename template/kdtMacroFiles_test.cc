@@ -67,6 +67,28 @@ TEST_F(kdtMacroFilesTest, StyleWordsChooseTheConvention) {
   EXPECT_EQ(Format({"mif", "fullname"}).rfind("<v\\>", 0), 0u);
 }
 
+// Image and link addresses come from names the document gives: they must stay valid addresses.
+TEST_F(kdtMacroFilesTest, HtmlNamesArePercentEncoded) {
+  const struct {
+    const char* name;
+    const char* html;
+  } cases[] = {
+      {"fig 1.gif", "fig%201.gif"},
+      {"# 202/a.gif", "%23%20202/a.gif"},
+      {"100%?.gif", "100%25%3F.gif"},
+      {"U:/Google Drive/a.gif", "U%3A/Google%20Drive/a.gif"},
+      {"dir/a:b.gif", "dir/a:b.gif"},
+      {"caf\xc3\xa9.gif", "caf%C3%A9.gif"},
+      {"../a-b_c.d~e/f(1).gif", "../a-b_c.d~e/f(1).gif"},
+  };
+  for (const auto& c : cases) {
+    vFile file{vString(c.name), base_, vString()};
+    EXPECT_EQ(kdtMacroFormatFile(file, document_, Arguments({"html", "name"})).str(), c.html)
+        << c.name;
+    EXPECT_EQ(kdtMacroFormatFile(file, document_, Arguments({"host", "name"})).str(), c.name);
+  }
+}
+
 TEST_F(kdtMacroFilesTest, OtherArgumentCountsGiveTheFullName) {
   const std::string full = dir_ / "a/page.html";
   EXPECT_EQ(Format({}), full);
