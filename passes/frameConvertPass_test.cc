@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "mif/frameMif.h"
 #include "passes/frameScanPass.h"
 #include "passes/frameTestDocument.h"
 #include "support/vTestScratch.h"
@@ -290,6 +291,44 @@ TEST(frameConvertPassAbandon, WritesNothingAfterAFailedParse) {
   int files = 0;
   for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 1);  // the document alone
+}
+
+}  // namespace
+
+namespace {
+
+// The passes under the real statement parser, so a change of the parser's calls shows here.
+TEST(frameConvertPassParsed, ParsedDocumentBecomesAPage) {
+  vScratchDirectory dir;
+  const std::string text =
+      "<MIFFile 5.00>\n<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
+      "<TextFlow <Para <Unique 5> <PgfTag `Body'>\n"
+      " <ParaLine <TextRectID 7> <Marker <MType 8> <MText `gotolink Here'> <Unique 9>>\n"
+      "  <String `link'> <String ` text'>>>\n"
+      " <Para <Unique 6> <PgfTag `Body'> <ParaLine <TextRectID 7>\n"
+      "  <Marker <MType 8> <MText `newlink Here'> <Unique 10>> <String `target'>>>>\n";
+  dir.write("doc.mif", text);
+  frameTestTemplate tmpl(dir / "doc.mif");
+  auto page = frameTestStyle("$Default;");
+  page->put(kdtTok::Extension, kdtStr("htm"));
+  tmpl.Style(kdtTok::NewFiles, "Default", page);
+  tmpl.Style(kdtTok::Paragraphs, "P", frameTestStyle("<P>$P;</P>\n", 5));
+  tmpl.Style(kdtTok::Markers, "Go", frameTestStyle("<A HREF=\"#$LINKTAG;\">", 1));
+  tmpl.Style(kdtTok::Markers, "End", frameTestStyle("</A>", 1));
+  tmpl.Map(kdtTok::Paragraphs, "Body", "P");
+  tmpl.Map(kdtTok::Markers, "Hyper Goto File&Tag", "Go");
+  tmpl.Map(kdtTok::Markers, "Hyper End", "End");
+  frameMif parser(&tmpl.set());
+  {
+    frameScanPass scan(tmpl.set(), 1);
+    EXPECT_EQ(parser.ScanMIF(scan), 1);
+  }
+  {
+    frameConvertPass convert(tmpl.set(), 1);
+    EXPECT_EQ(parser.ScanMIF(convert), 1);
+  }
+  EXPECT_EQ(vScratchDirectory::read(dir / "doc.htm"),
+            "<P><A HREF=\"#6\">link</A> text\r\n</P>\r\n<P>target\r\n</P>\r\n");
 }
 
 }  // namespace
