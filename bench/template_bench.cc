@@ -61,6 +61,26 @@ void BM_SyncMappings(benchmark::State& state) {
 }
 BENCHMARK(BM_SyncMappings)->Arg(100)->Arg(3000);
 
+// The upkeep after a scan of a document split into `n` pages.
+void BM_AfterScanSplitDocument(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    kdtFileSet set;
+    auto doc = std::make_shared<kdtFile>(*set.files()->file(0));
+    doc->put(kdtTok::FileInfo, std::make_shared<vFile>(vString("/tmp/manual.fm")));
+    set.files()->add("", doc);
+    kdtStyleSet* styles = set.styleSets()->set(0);
+    styles->entry(kdtTok::Paragraphs)->AddSorted("Chapter", std::make_shared<kdtStyle_Data>());
+    styles->entry(kdtTok::Paragraphs)->style("Chapter")->put(kdtTok::Options, kdtInt(8));
+    doc->scan().paraCounts()->insert(kdtStr("Body"), kdtInt(n));
+    state.ResumeTiming();
+    AfterScan(*doc, *set.options(), set.regNames(), set.dosNames(), kdtEdition::kVintner);
+    benchmark::DoNotOptimize(doc->externFiles()->entry(kdtTok::NewFiles)->count());
+  }
+}
+BENCHMARK(BM_AfterScanSplitDocument)->Arg(100)->Arg(3000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

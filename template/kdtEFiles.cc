@@ -2,8 +2,8 @@
 #include "template/kdtEFiles.h"
 
 #include <ostream>
-#include <set>
 #include <string>
+#include <unordered_map>
 
 #include "support/vLog.h"
 
@@ -117,19 +117,19 @@ void SyncExternFiles(kdtExternFiles& record, const vFile& document, const kdtSca
     kdtList_NameTypeList* items = scanned.items(kind);
     if (!entry || !items) continue;
     std::vector<const kdtNameTypeList*> found;
-    std::set<std::string> foundNames;
+    std::unordered_map<std::string, const kdtNameTypeList*> byName;  // first item of each name
     for (const auto& item : *items)
       if (auto* n = dynamic_cast<const kdtNameTypeList*>(item.get())) {
         found.push_back(n);
-        foundNames.insert(n->name().str());
+        byName.emplace(n->name().str(), n);
       }
 
     for (std::size_t i = 0; i < entry->count();) {
       vString name = entry->nameAt(i);
       kdtExternFile_Data* data = entry->valueAt(i);
-      if (foundNames.count(name.str()) && data) {
-        for (const kdtNameTypeList* n : found)
-          if (n->name() == name) data->put(kdtTok::Types, TypesOf(*n));
+      auto scannedItem = byName.find(name.str());
+      if (scannedItem != byName.end() && data) {
+        data->put(kdtTok::Types, TypesOf(*scannedItem->second));
         data->put(kdtTok::RegFileInfo, Placed(FileName(data->regFileInfo()), destDir));
         data->put(kdtTok::DOSFileInfo, Placed(FileName(data->dosFileInfo()), destDir));
         ++i;
@@ -148,7 +148,7 @@ void SyncExternFiles(kdtExternFiles& record, const vFile& document, const kdtSca
     for (std::size_t j = 0; j < found.size(); ++j) {
       const kdtNameTypeList& item = *found[j];
       const vString name = item.name();
-      if (entry->position(name) >= 0 || entry->value(name)) continue;
+      if (entry->value(name)) continue;
       kdtExternNames names =
           MakeExternNames(base, extension, kind, static_cast<int>(j), regNames, dosNames, edition);
       kdtAddName(regNames, names.regular);
