@@ -3,10 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include "support/vFactory.h"
 #include "template/kdtDump.h"
 #include "template/kdtLookups.h"
 
 namespace {
+
+TEST(FileSetTest, EveryClassIsRegisteredUnderItsIdentifier) {
+  for (vClassID id = 1280; id <= 1319; ++id) {
+    std::unique_ptr<vCollectable> made = vFactory::create(id);
+    ASSERT_TRUE(made) << id;
+    EXPECT_EQ(made->classID(), id);
+    EXPECT_EQ(made->copy()->classID(), id);
+    EXPECT_FALSE(kdtClassName(id).empty()) << id;
+  }
+}
 
 TEST(FileSetTest, NewFileSetHoldsOneLinkedEntryOfEach) {
   kdtFileSet set;
