@@ -35,6 +35,20 @@ TEST_F(LookupsTest, ResolveStyleFallsBackToTheFirstStyle) {
   EXPECT_EQ(kdtText(map->value("Title")), "Heading");
 }
 
+TEST_F(LookupsTest, ResolveExternStyleFollowsMapTo) {
+  auto wide = std::make_shared<kdtStyle_Data>();
+  kdtStyle_Data* w = wide.get();
+  styles().entry(kdtTok::Tables)->AddSorted("Wide", wide);
+  auto data = std::make_shared<kdtExternFile_Data>();
+  data->put(kdtTok::MapTo, kdtStr("Wide"));
+  file().externFiles()->entry(kdtTok::Tables)->AddAtEnd("7", data);
+  vString out;
+  EXPECT_EQ(ResolveExternStyle(file(), kdtTok::Tables, "7", out), w);
+  EXPECT_EQ(out, "Wide");
+  EXPECT_EQ(ResolveExternStyle(file(), kdtTok::Tables, "8", out)->extension(), "tbl");
+  EXPECT_EQ(out, "Default");
+}
+
 TEST_F(LookupsTest, KindWithoutStylesResolvesToNull) {
   styles().entry(kdtTok::Markers)->RemoveItem(0);
   vString out("x");
