@@ -7,6 +7,7 @@
 // peak counts the harness's own memory until the child starts its program, so the table also
 // gives that floor (the peak of /bin/true started the same way).
 //   convert_bench [benchmark flags]
+//   convert_bench --synthetic FROM TO BYTES   (used by the run to make the synthetic file)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -139,19 +141,31 @@ class Collector : public benchmark::ConsoleReporter {
   }
 };
 
-std::string MakeSynthetic(const std::string& from, std::uint64_t atLeast) {
+// Writes `to`: the text of `from` with its text flows repeated until it holds `atLeast` bytes.
+// Runs in a child of its own (--synthetic), so the harness never holds the file's text: a
+// child's peak memory counts the harness's own until the child starts its program.
+int WriteSynthetic(const std::string& from, const std::string& to, std::uint64_t atLeast) {
   std::ifstream in(from, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = ss.str();
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const std::size_t flows = text.find("\n<TextFlow ");
-  if (flows == std::string::npos) return {};
-  const std::string path = (fs::temp_directory_path() / "docweave-convert-bench.mif").string();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (flows == std::string::npos) return 1;
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
   out << text.substr(0, flows);
   const std::string_view body = std::string_view(text).substr(flows);
   for (std::uint64_t n = flows; n < atLeast; n += body.size()) out << body;
-  return out ? path : std::string();
+  return out ? 0 : 1;
+}
+
+std::string MakeSynthetic(const std::string& from, std::uint64_t atLeast) {
+  const std::string path = (fs::temp_directory_path() / "docweave-convert-bench.mif").string();
+  double seconds = 0;
+  long peak = 0;
+  if (!RunChild({(SelfDir() / "convert_bench").string(), "--synthetic", from, path,
+                 std::to_string(atLeast)},
+                fs::current_path(), &seconds, &peak)) {
+    return {};
+  }
+  return path;
 }
 
 // The template to convert with: the default one of the build's FMHome when there is one, else a
@@ -173,6 +187,9 @@ std::string TemplateFile() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--synthetic") {
+    return WriteSynthetic(argv[2], argv[3], std::stoull(argv[4]));
+  }
   const fs::path corpus = fs::path(DOCWEAVE_SHARED_DIR) / "corpus" / "files";
   std::error_code ec;
   std::vector<std::pair<std::uint64_t, std::string>> bySize;
