@@ -126,6 +126,20 @@ TEST_F(frameConverterTest, TheMifCopyOfAnotherDocumentIsDeleted) {
   EXPECT_TRUE(fs::exists(documentPath));
 }
 
+TEST_F(frameConverterTest, ReleaseKeepsTheMifFileOfAnEntryWithoutDocument) {
+  const std::string mif = write("doc.mif", kSmallMif);
+  document().mifFileInfo() = vFile(vString(mif));
+  document().removeField(kdtTok::FileInfo);
+  frameMifDriver::ReleaseMifFile(document());
+  EXPECT_TRUE(fs::exists(mif));
+  EXPECT_TRUE(document().mifFileInfo().name().empty());
+
+  document().put(kdtTok::FileInfo, std::make_shared<vFile>(vString(dir_ / "doc.fm")));
+  document().mifFileInfo() = vFile(vString(mif));
+  frameMifDriver::ReleaseMifFile(document());
+  EXPECT_FALSE(fs::exists(mif));
+}
+
 // A failed load ends the command: the document of the previous command is not converted again
 // and no success is reported.
 TEST_F(frameConverterTest, FailedLoadEndsTheCommandWithItsError) {

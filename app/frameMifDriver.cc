@@ -217,5 +217,10 @@ int frameMifDriver::IsCurrent(kdtFile& entry) {
 }
 
 void frameMifDriver::ReleaseMifFile(kdtFile& entry) {
+  // Without a document there is nothing to tell a temporary copy from the user's own file.
+  if (!entry.fileInfo()) {
+    entry.mifFileInfo() = vFile();
+    return;
+  }
   entry.ReleaseMifFile();
 }

@@ -33,8 +33,8 @@ class frameMifDriver {
   // are unchanged since they were last examined, both still exist, and the MIF file is not older
   // than the document.
   static int IsCurrent(kdtFile& entry);
-  // Deletes the entry's MIF file unless it is the document itself (a directory never), then
-  // empties the entry's MIF file.
+  // Deletes the entry's MIF file when the entry has a document and the MIF file is another file
+  // (a directory never), then empties the entry's MIF file.
   static void ReleaseMifFile(kdtFile& entry);
 
   // When a step fails, the template's "FileSet LastErrorMessage" holds what the user is shown.
