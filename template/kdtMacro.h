@@ -46,9 +46,11 @@ class kdtMacro {
   // Replaces the text object by its expansion. A null callback makes every reference produce
   // nothing. Only one expansion may run in the process at a time: starting one during another
   // is the assertion failure "scanInProgress==FALSE". On bad input the first error is reported
-  // (ErrorText, and the trace log under "kdtMacro") and the text holds what was expanded up to
-  // the offending character; expansion never fails otherwise. Time is linear in the text length
-  // plus the callback's own work and the filters' matching.
+  // (ErrorText, and the trace log under "kdtMacro"). A character without a rule (a byte of 128
+  // or more, a "$" or "@" without a name and delimiter, a filter's "[" without its quote) ends
+  // the expansion: the text holds what was expanded before it, and a call or filter it cuts off
+  // gives nothing. A token out of place (such as "];" in an argument list) is skipped. Time is
+  // linear in the text length plus the callback's own work and the filters' matching.
   void Expand(kdtMacroCallback callback, void* userData);
 
   // "Invalid macro at line: N, column: M" for the first error of the last expansion, or empty.
