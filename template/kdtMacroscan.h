@@ -62,8 +62,10 @@ class kdtMacroscan {
   // For a ")[" that closes no call, where the bracket is plain text: unless a double quote
   // follows it, the next character is scanned by the normal rules instead of being an error
   // (a quoted string right after it still comes as filter text). Call it right after next()
-  // returned that ")[".
-  void bracketMayBeText() { bracketMayBeText_ = true; }
+  // returned that ")["; at any other time it does nothing.
+  void bracketMayBeText() {
+    if (state_ == State::kFilterOpen) bracketMayBeText_ = true;
+  }
 
   // The position of the next character to be read (line from 1, column 1 at a line start).
   int line() const { return line_; }

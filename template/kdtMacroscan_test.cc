@@ -124,6 +124,15 @@ TEST(kdtMacroscan, BracketDeclaredTextFallsBackToTheNormalRules) {
       {"f(x)[\"1\"];", {"T:f", "T:(", "T:x", "FEC", "F:1", "EF"}},
       {"f(x)[ $A;)[2", {"T:f", "T:(", "T:x", "FEC", "T: ", "R:A", "FEC", "ERR"}},
   };
+  // Declared too early, it leaves a later "[" alone.
+  {
+    kdtMacroscan s("a$A[b");
+    s.bracketMayBeText();
+    Tokens tokens;
+    for (kdtMacroscanToken t = s.next(); t.kind != kdtMacroscanKind::kEnd; t = s.next())
+      tokens.push_back(Describe(t));
+    EXPECT_EQ(tokens, (Tokens{"T:a", "FR:A", "ERR"}));
+  }
   for (const Case& c : cases) {
     kdtMacroscan s(c.text);
     Tokens tokens;
