@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "support/vFactory.h"
+#include "support/vTestScratch.h"
 #include "template/kdtDump.h"
 #include "template/kdtLookups.h"
 
@@ -131,6 +134,30 @@ TEST(FileSetTest, DisplayLines) {
   cond.AddSorted("", kdtInt(0));
   EXPECT_EQ(cond.line(0), "Unnamed Condition");
   EXPECT_EQ(set.files()->line(0), "   Default            Empty Style Set       ????");
+  kdtMacros_Entry macros;
+  macros.AddSorted("Footer", kdtStr("<hr>"));
+  macros.AddSorted("", kdtStr(""));
+  EXPECT_EQ(macros.line(0), "New Macro");
+  EXPECT_EQ(macros.line(1), "Footer                <hr>");
+  kdtExternFiles_Entry ext;
+  ext.AddAtEnd("", std::make_shared<kdtExternFile_Data>());
+  EXPECT_EQ(ext.line(0), "Unnamed File");
+}
+
+TEST(FileSetTest, DocumentEntryMarkers) {
+  vScratchDirectory dir;
+  std::ofstream(dir / "there.fm") << "x";
+  kdtFileSet set;
+  auto there = std::make_shared<kdtFile>();
+  there->put(kdtTok::FileInfo, std::make_shared<vFile>(vString(dir / "there.fm")));
+  there->mappings()->put(kdtTok::UsesDefault, kdtInt(1));
+  auto gone = std::make_shared<kdtFile>();
+  gone->put(kdtTok::FileInfo, std::make_shared<vFile>(vString(dir / "gone.fm")));
+  set.files()->add("", there);
+  set.files()->add("", gone);
+  EXPECT_EQ(set.files()->line(1).str().substr(0, 12), " D there.fm ");
+  EXPECT_EQ(set.files()->line(2).str().substr(0, 11), "*  gone.fm ");
+  EXPECT_EQ(set.files()->index(), 2);
 }
 
 TEST(FileSetTest, DumpLines) {
