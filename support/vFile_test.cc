@@ -125,15 +125,18 @@ TEST_F(vFileTest, ExaminationOfDirectories) {
   EXPECT_TRUE(f.isMissing());
   EXPECT_EQ(f.type(), "");
   EXPECT_EQ(f.size(), 10u);
+}
 
-  // A socket's file type bits (0xC000) include the directory bit, yet it is no directory.
+// A socket's file type bits (0xC000) include the directory bit, yet it is no directory.
+TEST_F(vFileTest, SocketIsNoDirectory) {
   std::string socketPath = dir_ / "sock";
+  sockaddr_un address{};
+  if (socketPath.size() >= sizeof address.sun_path)
+    GTEST_SKIP() << "the scratch directory's name is too long for a socket: " << socketPath;
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, socketPath.size());
   int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-  socketPath.copy(address.sun_path, socketPath.size());
   ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   vFile socketFile(vString(socketPath), vString("given"));
   EXPECT_FALSE(socketFile.isMissing());
