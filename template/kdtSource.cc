@@ -123,9 +123,13 @@ class Writer {
       std::vector<vAssociation*> entries;
       if (auto* r = dynamic_cast<const kdtRecord*>(h))
         entries = r->orderedEntries();
-      else if (auto* t = dynamic_cast<const kdtTextHash*>(h))
+      else if (auto* t = dynamic_cast<const kdtTextHash*>(h)) {
+        // By name, as the editor lists them: the file's own order depends on the keys alone.
         entries = t->orderedEntries();
-      else
+        std::stable_sort(entries.begin(), entries.end(), [](vAssociation* a, vAssociation* b) {
+          return kdtCompareNames(kdtText(a->key()).view(), kdtText(b->key()).view()) < 0;
+        });
+      } else
         entries = h->entries();
       out_ += name + " {";
       for (const vAssociation* a : entries) {
