@@ -242,12 +242,14 @@ std::size_t frameMifScanner::GetWord(std::string& out) const {
 int frameMifScanner::GetToken() {
   token_ = {};
   tokenCopied_ = false;
+  valueWord_ = false;
   if (ended_ || !in_) {
     ended_ = true;
     return 0;
   }
   int code = rules_.filter ? Scan<true>() : Scan<false>();
-  if (rules_.filter && code == kMifBufferFull && in_) StartToken(p_);  // where copying stopped
+  // A full buffer stands where copying stopped; a value word whose code is also 1 keeps its own.
+  if (rules_.filter && code == kMifBufferFull && !valueWord_ && in_) StartToken(p_);
   return code;
 }
 
@@ -618,6 +620,7 @@ int frameMifScanner::Value() {
   char* begin = p_;
   p_ = s;
   auto it = values_.find(std::string_view(begin, static_cast<std::size_t>(s - begin)));
+  valueWord_ = true;
   if (it != values_.end()) return Token(it->second, begin, s);
   Message("************ Found an unknown MIF keyword", {});
   // The word is consumed and the value context stays in force up to its ">".

@@ -145,6 +145,7 @@ class frameMifScanner {
   int rawReturn_ = 0;   // context resumed after a raw-data block
   bool inComment_ = false;
   bool valuePending_ = false;  // filter scanners: code "value follows" given, the word is next
+  bool valueWord_ = false;     // the last token is a value word (its code may equal another's)
   bool ended_ = true;
   std::string passThru_;
   std::ostream* messages_ = nullptr;

@@ -389,6 +389,33 @@ TEST(frameMifFilters, ValueWords) {
   EXPECT_EQ(log.text(), "************ Found an unknown MIF keyword\n");
 }
 
+// A value word stands where it starts, also when its code is that of a full buffer (1).
+TEST(frameMifFilters, ValueTokenPositions) {
+  struct Case {
+    frameMifScanner* scanner;
+    std::string input;
+    std::vector<std::string> at;  // line,column:code of each token
+  } cases[] = {
+      {&frameMifCondscan(),
+       "<Document <DShowAllConditions Yes>>",
+       {"1,1:10", "1,11:11", "1,31:4", "1,31:1", "1,35:6"}},
+      {&frameMifPrepscan(),
+       "<Page\n <PageType LeftMasterPage>>",
+       {"1,1:25", "2,2:26", "2,12:4", "2,12:1", "2,27:6"}},
+  };
+  for (const Case& c : cases) {
+    c.scanner->BeginText(c.input);
+    c.scanner->BeginScanner();
+    std::vector<std::string> at;
+    for (int code; (code = c.scanner->GetToken()) != 0;) {
+      at.push_back(std::to_string(c.scanner->TokenLine()) + "," +
+                   std::to_string(c.scanner->TokenColumn()) + ":" + std::to_string(code));
+    }
+    c.scanner->PassThru().clear();
+    EXPECT_EQ(at, c.at) << c.scanner->Rules().prefix;
+  }
+}
+
 using frameMifScannerDeathTest = ::testing::Test;
 
 TEST_F(frameMifScannerDeathTest, FatalConditions) {
