@@ -36,7 +36,7 @@ frameMifScanner* Scanner(const std::string& name) {
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  bool tokens = false, echo = false;
+  bool tokens = false, echo = false, scannerGiven = false;
   std::string scannerName = "mif", file;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
       echo = true;
     } else if (arg == "--scanner" && i + 1 < argc) {
       scannerName = argv[++i];
+      scannerGiven = true;
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
       return Usage();
     } else if (file.empty()) {
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (file.empty() || (tokens && echo)) return Usage();
+  // The trace always reads with frameMifscan: a scanner named there is a wrong command.
+  if (file.empty() || (tokens && echo) || (scannerGiven && !tokens && !echo)) return Usage();
   frameMifScanner* scanner = Scanner(scannerName);
   if (!scanner || (echo && !scanner->Rules().filter)) return Usage();
   scanner->SetMessageStream(&std::cerr);

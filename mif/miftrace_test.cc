@@ -82,6 +82,7 @@ TEST_F(miftraceTest, ExitStatuses) {
   EXPECT_EQ(Miftrace("").status, 2);
   EXPECT_EQ(Miftrace("--echo " + Write("x")).status, 2);  // frameMifscan copies nothing
   EXPECT_EQ(Miftrace("--tokens --scanner nope " + Write("x")).status, 2);
+  EXPECT_EQ(Miftrace("--scanner cond " + Write("x")).status, 2);  // the trace reads with mif
   EXPECT_EQ(Miftrace(dir_ / "absent.mif").status, 1);
   EXPECT_EQ(Miftrace("--tokens " + (dir_ / "absent.mif")).status, 1);
   EXPECT_EQ(Miftrace(Write("not MIF at all")).status, 0);  // parsed, with messages
