@@ -427,6 +427,12 @@ TEST_F(frameMifScannerDeathTest, FatalConditions) {
         for (int i = 0; i < 17; ++i) frameMifCondscan().BeginText("x");
       },
       ::testing::ExitedWithCode(1), "frameMifCondscan: too many nested include files\n$");
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 16; ++i) frameMifPassscan().BeginText("x");
+        std::exit(3);  // sixteen inputs fit
+      },
+      ::testing::ExitedWithCode(3), "");
 }
 
 TEST_F(frameMifScannerDeathTest, InconsistentRulesAreAnInternalError) {
