@@ -903,10 +903,24 @@ int frameMifScanner::FacetData() {
       ++p_;
       return Token(rules_.facetData, begin, p_);
     }
+    // A run of data characters, read on across a refill so that it does not depend on where a
+    // block ends; capped so that a huge line never has to be held whole.
     StartToken(p_);
+    std::size_t len = 0;
+    for (;;) {
+      const char* s = p_ + len;
+      while (s < lim_ && len < kFacetRun && *s != '\n' && *s != '\r' && *s != '\\') {
+        ++s;
+        ++len;
+      }
+      if (s < lim_ || len >= kFacetRun) break;
+      mark_ = p_;
+      bool more = Refill();
+      mark_ = nullptr;
+      if (!more) break;
+    }
     char* begin = p_;
-    char* stopAt = lim_ - p_ > static_cast<std::ptrdiff_t>(kFacetRun) ? p_ + kFacetRun : lim_;
-    while (p_ < stopAt && *p_ != '\n' && *p_ != '\r' && *p_ != '\\') ++p_;
+    p_ += len;
     return Token(rules_.facetData, begin, p_);
   }
 }

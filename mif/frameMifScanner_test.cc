@@ -236,6 +236,17 @@ TEST(frameMifscan, LexemesAcrossBlockBoundaries) {
     std::string text = kHead + std::string(pad - kHead.size(), ' ') + tail;
     ASSERT_EQ(Tokens(frameMifscan(), text), expected) << pad;
   }
+  // A run of facet data is one token wherever a block ends.
+  const std::string data(200, 'A');
+  for (std::size_t pad : {65536 - 300, 65536 - 150, 65536 - 40}) {
+    std::string text = kHead + "<AFrames <Frame <ImportObject " + std::string(pad, ' ') +
+                       "\n=FrameImage\n&" + data + "\n=EndInset\n>>>";
+    EXPECT_THAT(
+        Tokens(frameMifscan(), text),
+        ElementsAre("7:<MIFFile ", "2:7.00", "71:<AFrames ", "72:<Frame ", "76:<ImportObject ",
+                    "79:=FrameImage\n", "84:" + data, "85:=EndInset\n", "4:>", "4:>", "4:>"))
+        << pad;
+  }
 }
 
 TEST(frameMifFilters, ThreeThousandUnknownCharactersComeInPieces) {
