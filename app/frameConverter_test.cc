@@ -12,6 +12,7 @@
 #include "app/frameDefaultTemplate.h"
 #include "app/frameMifDriver.h"
 #include "support/vApp.h"
+#include "support/vFileSystem.h"
 #include "support/vMessageSink.h"
 #include "support/vTestScratch.h"
 #include "template/kdtFileSet.h"
@@ -189,6 +190,24 @@ TEST_F(frameConverterTest, TruncatedMifFileFailsAndWritesNoPage) {
         << cut;
     EXPECT_EQ(files(), (std::vector<std::string>{"cut.mif"})) << cut;
   }
+}
+
+// The file is cut short after its scan: the page in progress when the parse fails is not written
+// (nor does it replace the page of an earlier conversion).
+TEST_F(frameConverterTest, AConversionThatFailsLeavesNoUnfinishedPage) {
+  const std::string mif = write("small.mif", kSmallMif);
+  ASSERT_TRUE(converter_->LoadDocument(mif, mif));
+  // The empty template names the page after the document with the extension "new".
+  const std::string page = write("small.new", "an earlier, complete page\n");
+  const std::string full = kSmallMif;
+  write("small.mif", full.substr(0, full.find("<String")));
+  frameMifDriver driver(converter_->FileSet());
+  EXPECT_EQ(driver.ConvertFile(1), 0);
+  EXPECT_EQ(document().converted, 0);
+  EXPECT_EQ(frameMifDriver::LastError(converter_->FileSet()),
+            "The MIF file `" + mif + "'\nends inside a statement: it is truncated or damaged.\n");
+  EXPECT_EQ(vFileSystem::readPrefix(page, 100), "an earlier, complete page\n");
+  EXPECT_EQ(files(), (std::vector<std::string>{"small.mif", "small.new"}));
 }
 
 TEST_F(frameConverterTest, AStaleErrorTextIsNotShownForANewFailure) {

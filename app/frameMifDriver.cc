@@ -195,9 +195,14 @@ int frameMifDriver::ConvertFile(int index) {
   {
     frameConvertPass pass(fileSet_, index);
     result = pass.ok() ? Parse(pass, index, "converted") : 0;
-    // The last output file is written when the pass ends; a page that could not be written
-    // completely fails the step.
-    pass.Finish();
+    // The last output file is written when the pass ends: only after a complete parse, so a
+    // failed one neither leaves an unfinished page nor replaces an earlier good one. A page that
+    // could not be written completely fails the step.
+    if (result) {
+      pass.Finish();
+    } else {
+      pass.Abandon();
+    }
     if (!pass.written()) result = 0;
   }
   entry.converted = result ? 1 : 0;

@@ -26,7 +26,7 @@ class frameMifDriver {
   // (those results are not used). The entry's result.
   int ScanFileAndDependents(int index);
   // Converts entry `index` to HTML: 1 on success, else 0; sets the entry's converted flag to
-  // match.
+  // match. A conversion that fails does not write the page it was building.
   int ConvertFile(int index);
 
   // 1 when the entry needs no new scan: its scan-needed flag is clear, its document and MIF file
