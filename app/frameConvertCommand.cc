@@ -85,8 +85,11 @@ int frameConvertCommand(const std::vector<std::string>& args) {
     return frameExitConverted;
   }
 
+  // The shell has expanded the names already: a "$" or "%" in them is part of the file's name.
+  const vFile here = vFile::currentDirectory();
+  auto asGiven = [&here](const std::string& name) { return vFile(vString(name), here, vString()); };
   const vFile templateFile = options.templatePath.empty() ? frameDefaultTemplateFile(frameFMHome())
-                                                          : vFile(vString(options.templatePath));
+                                                          : asGiven(options.templatePath);
   std::shared_ptr<kdtFileSet> fileSet = frameLoadTemplate(templateFile);
   if (!fileSet) {
     vMessageSink::error(frameTemplateErrorText(templateFile));
@@ -94,7 +97,9 @@ int frameConvertCommand(const std::vector<std::string>& args) {
   }
   frameConverter converter(std::move(fileSet));
   int status = frameExitConverted;
-  for (const std::string& file : options.files) {
+  for (const std::string& name : options.files) {
+    // The MIF file is its own document, so it is never deleted as a temporary copy.
+    const vFile file = asGiven(name);
     if (!converter.RunConvert(file, file)) status = frameExitFailed;
   }
   return status;

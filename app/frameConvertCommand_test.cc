@@ -6,6 +6,8 @@
 
 #include "support/vMessageSink.h"
 #include "support/vTestScratch.h"
+#include "template/kdtFileSet.h"
+#include "template/kdtTemplateFile.h"
 
 namespace {
 
@@ -122,6 +124,24 @@ TEST(frameDocweaveCommandTest, DefaultTemplateIsLookedUpBelowFMHome) {
   EXPECT_EQ(result.messages[0].second, "Nonexistent or invalid default style set\n" +
                                            profile.path() +
                                            "/fminit/docweave/vintner.kdt specified.  Exiting.");
+}
+
+// The shell has already expanded what it was asked to: the names on the command line are file
+// names as they stand, "$" and "%" included.
+TEST(frameDocweaveCommandTest, FileNamesAreTakenAsTheyAre) {
+  vScratchDirectory dir;
+  vScopedEnvironment variable("DOCWEAVE_TEST_NAME", "other");
+  const std::string templateFile =
+      dir.write("t$DOCWEAVE_TEST_NAME.kdt", kdtTemplateText(kdtFileSet()));
+  const std::string mif = dir.write("d%DOCWEAVE_TEST_NAME%.mif",
+                                    "<MIFFile 5.00>\n<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
+                                    "<TextFlow <Para <ParaLine <TextRectID 7> <String `x'>>>>\n");
+  const RunResult result = run({"convert", "--template", templateFile, mif});
+  EXPECT_EQ(result.status, frameExitConverted);
+  ASSERT_FALSE(result.messages.empty());
+  EXPECT_EQ(result.messages.back(),
+            std::make_pair(vMessageKind::kInfo, std::string("HTML conversion complete.")));
+  EXPECT_EQ(vScratchDirectory::read(mif).substr(0, 14), "<MIFFile 5.00>");
 }
 
 }  // namespace

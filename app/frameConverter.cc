@@ -29,10 +29,14 @@ frameConverter::frameConverter(std::shared_ptr<kdtFileSet> fileSet, frameConvert
     : fileSet_(std::move(fileSet)), view_(view ? view : &defaultView_) {}
 
 bool frameConverter::LoadDocument(const std::string& document, const std::string& mifFile) {
+  return LoadDocument(vFile(vString(document)), vFile(vString(mifFile)));
+}
+
+bool frameConverter::LoadDocument(const vFile& document, const vFile& mifFile) {
   // A text left by an earlier command must not stand for a failure of this one.
   frameMifDriver::LastError(*fileSet_).clear();
 
-  vFile mif{vString(mifFile)};
+  vFile mif(mifFile);
   const bool present = mif.check();
   if (!present) {
     vMessageSink::error(frameMissingFileText(vPath::fileName(mif.fullPath()).str(),
@@ -50,7 +54,7 @@ bool frameConverter::LoadDocument(const std::string& document, const std::string
     files.RemoveItem(1);
   }
   std::shared_ptr<kdtFile> entry = frameNewDocumentEntry(*fileSet_);
-  entry->put(kdtTok::FileInfo, std::make_shared<vFile>(vString(document)));
+  entry->put(kdtTok::FileInfo, std::make_shared<vFile>(document));
   entry->mifFileInfo() = mif;
   AddExternNames(*fileSet_, *entry);
   files.add("", entry);
@@ -68,6 +72,10 @@ bool frameConverter::LoadDocument(const std::string& document, const std::string
 }
 
 bool frameConverter::RunConvert(const std::string& document, const std::string& mifFile) {
+  return RunConvert(vFile(vString(document)), vFile(vString(mifFile)));
+}
+
+bool frameConverter::RunConvert(const vFile& document, const vFile& mifFile) {
   frameBusyScope busy;
   bool converted = false;
   if (LoadDocument(document, mifFile)) {

@@ -13,6 +13,7 @@
 
 class kdtFileSet;
 class vApp;
+class vFile;
 
 // The identity the converter gives its application object.
 inline constexpr const char* frameProduct = "Korvane";
@@ -40,12 +41,16 @@ class frameConverter : public frameCommandHandler {
   // file's directory and scans it. False, after its error message, when the file is missing, of
   // another type, or the scan fails.
   bool LoadDocument(const std::string& document, const std::string& mifFile);
+  // The same for file objects made already: their names stand as they are (the paths above go
+  // through environment expansion first).
+  bool LoadDocument(const vFile& document, const vFile& mifFile);
 
   // The "convert" command: the load step, then (only when it succeeded) the scan of the document
   // and the documents it links to where they are not current, and the conversion. The MIF file
   // is released (deleted unless it is the document) in every case. Shows "HTML conversion
   // complete." or the error text; true on success.
   bool RunConvert(const std::string& document, const std::string& mifFile);
+  bool RunConvert(const vFile& document, const vFile& mifFile);
 
   void Convert(const std::string& document, const std::string& mifFile) override;
   void Mapping(const std::string& document, const std::string& mifFile) override;

@@ -37,7 +37,7 @@ bool usable(const kdtFileSet& fileSet) {
 }  // namespace
 
 std::shared_ptr<kdtFileSet> frameLoadTemplate(const vFile& file) {
-  kdtLoadResult loaded = kdtLoadTemplate(file.fullPath());
+  kdtLoadResult loaded = kdtLoadTemplate(file);
   if (!loaded.fileSet || !usable(*loaded.fileSet)) return nullptr;
   frameNormaliseTemplate(*loaded.fileSet);
   return loaded.fileSet;

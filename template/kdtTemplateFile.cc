@@ -58,7 +58,11 @@ kdtLoadResult RestoreContent(std::istream& in) {
 }  // namespace
 
 kdtLoadResult kdtLoadTemplate(const vString& path) {
-  vFile file(path);
+  return kdtLoadTemplate(vFile(path));
+}
+
+kdtLoadResult kdtLoadTemplate(const vFile& given) {
+  vFile file(given);
   if (!file.check()) return Refuse("the file does not exist");
   if (file.type() != kdtFileSetTag)
     return Refuse("the file is of type `" + file.type().str() + "', not a template");

@@ -18,6 +18,9 @@ struct kdtLoadResult {
 // restored, content that is not a kdtFileSet, and a file set without a defaults file entry (with
 // its mappings) or without options are all refused; bad content never ends the process.
 kdtLoadResult kdtLoadTemplate(const vString& path);
+// The same for a file object made already, whose full path is used as it stands (the path above
+// goes through environment expansion first).
+kdtLoadResult kdtLoadTemplate(const vFile& file);
 // The same from the bytes of a file (tag included), for the fuzz target and tests.
 kdtLoadResult kdtLoadTemplateText(std::string_view bytes);
 // Writes the tag and then the file set; false (with `error`) when the file cannot be written.
