@@ -279,11 +279,22 @@ frameLevelStyle frameConvertPass::LevelStyle(const vString& tag) const {
   return level;
 }
 
+vString frameConvertPass::PageAnchor(std::int32_t unique) {
+  vString anchor = Decimal(unique);
+  int seen = ++pageAnchors_[unique];
+  if (seen > 1) anchor += "-" + std::to_string(seen);
+  return anchor;
+}
+
 void frameConvertPass::Para_End() {
+  // A link whose text never came ends with its paragraph, not inside the next one.
+  EndPendingJump();
   if (inBody_) {
-    textBuiltins_["AUTOTAG"] = Decimal(paraUnique_);
+    bool newFile = ParagraphOptions(pgfTag_) & frameOptionNewFile;
+    if (newFile) pageAnchors_.clear();  // the paragraph is the first of the next page
+    textBuiltins_["AUTOTAG"] = PageAnchor(paraUnique_);
     FlushRun(vString());
-    if (ParagraphOptions(pgfTag_) & frameOptionNewFile) CutBeforeNewFile();
+    if (newFile) CutBeforeNewFile();
     vString name;
     const kdtStyle_Data* style = Style(kdtTok::Paragraphs, pgfTag_.view(), &name);
     if (style) {

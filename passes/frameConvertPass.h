@@ -8,6 +8,7 @@
 #ifndef DOCWEAVE_PASSES_FRAMECONVERTPASS_H_
 #define DOCWEAVE_PASSES_FRAMECONVERTPASS_H_
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,6 +102,11 @@ class frameConvertPass : public framePassBase {
   const kdtCharMapSet* CurrentCharMapSet();
   bool ConditionPassThrough() const;
   frameLevelStyle LevelStyle(const vString& tag) const;
+  // The anchor ("AUTOTAG") of a body paragraph with Unique `unique`: the number itself the
+  // first time the page meets it, then the number, "-" and the count, so that every anchor of a
+  // page is unique (MIF files repeat Uniques, and a paragraph without one counts as 0). Links
+  // name the number alone and so land on the first paragraph of the page that carries it.
+  vString PageAnchor(std::int32_t unique);
   // Resolves a link target through the split table into "LINKFILE" and "LINKTAG".
   void ResolveLink(const vFile& target, const vString& tag, bool keepTagWhenUnknown);
 
@@ -126,6 +132,7 @@ class frameConvertPass : public framePassBase {
   std::unordered_map<std::string, vString> catalogFonts_;
   std::unordered_map<int, vString> frameImages_;
   std::unordered_map<int, int> frameUniques_, tableUniques_;
+  std::unordered_map<std::int32_t, int> pageAnchors_;  // Unique -> paragraphs of the page with it
   std::shared_ptr<frameFileSplit> split_;
 
   vString lineEndings_;

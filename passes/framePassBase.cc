@@ -66,8 +66,9 @@ void framePassBase::SetMarkerType(const vInt* n) {
 }
 
 void framePassBase::SetMarkerText(const vString& text) {
-  markerText_ = text;
   frameMarkerClass kind = frameClassifyMarker(markerType_, text.view());
+  if (kind.pending) EndPendingJump();
+  markerText_ = text;
   markerType_ = kind.type;
   if (kind.pending) hypertextPending_ = 1;
 }

@@ -70,7 +70,8 @@ class framePassBase : public framePass {
   void SetFontTag(const vString& tag) override;
   void SetFontFamily(const vString& name) override { fontFamily_ = name; }
   void SetMarkerType(const vInt* n) override;
-  // Records the text and classifies hypertext and X-Ref markers by it.
+  // Records the text and classifies hypertext and X-Ref markers by it. A jump still waiting
+  // for its link text ends before another jump starts: links do not nest.
   void SetMarkerText(const vString& text) override;
   void SetMarkerUnique(const vInt* n) override { markerUnique_ = Value(n); }
   void SetConditionTag(const vString& tag) override { conditionTag_ = tag; }
@@ -124,6 +125,10 @@ class framePassBase : public framePass {
   int IntermediateFromDocument();
   int IntermediateThroughConditions();
 
+  // Ends a jump that still waits for its link text (a "Hyper End" through Marker_End), so that
+  // no link stays open past the end of its paragraph or into the next jump.
+  void EndPendingJump();
+
   void SetOk(int ok) { ok_ = ok; }
   // The template's "FileSet LastErrorMessage" record.
   vString& LastError() { return *lastError_; }
@@ -150,8 +155,6 @@ class framePassBase : public framePass {
   int tagKnown_ = 0;
 
  private:
-  void EndPendingJump();
-
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const {

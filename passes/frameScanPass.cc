@@ -100,6 +100,7 @@ void frameScanPass::Pgf_End() {
 }
 
 void frameScanPass::Para_End() {
+  EndPendingJump();  // as the convert pass does: the link ends with its paragraph
   if (!inBody_) return;
   if (kdtHash_vString_vInt* counts = entry_->scan().paraCounts()) {
     if (auto* count = dynamic_cast<vInt*>(counts->lookup(pgfTag_.view())))
@@ -107,7 +108,9 @@ void frameScanPass::Para_End() {
     else
       counts->insertOrAssign(std::make_shared<vString>(pgfTag_), std::make_shared<vInt>(1));
   }
-  RegisterHere(Decimal(paraUnique_));
+  // A Unique that MIF repeats keeps the first paragraph's place: that paragraph carries the
+  // anchor of the number on its page (the convert pass numbers the later ones apart).
+  if (registeredParagraphs_.insert(paraUnique_).second) RegisterHere(Decimal(paraUnique_));
 }
 
 void frameScanPass::ConditionCatalog_Condition(const vString& tag, int state) {

@@ -7,6 +7,7 @@
 #ifndef DOCWEAVE_PASSES_FRAMESCANPASS_H_
 #define DOCWEAVE_PASSES_FRAMESCANPASS_H_
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -88,6 +89,7 @@ class frameScanPass : public framePassBase {
   std::map<int, std::vector<vString>> frameLinks_;
   std::set<std::string> paragraphStyles_, characterStyles_, fonts_, usedConditions_;
   std::map<std::string, int> conditionCatalog_;
+  std::unordered_set<std::int32_t> registeredParagraphs_;  // Uniques of body paragraphs so far
   OrderedIds referencedFrames_, referencedTables_;
   std::map<int, std::shared_ptr<kdtNameTypeList>> frameForms_, tableForms_;
   std::shared_ptr<frameFileSplit> split_;
