@@ -38,7 +38,9 @@ void BM_MapCharacters(benchmark::State& state) {
   normal->AddSorted("\xd5", kdtStr("&rsquo;"));
   std::string line = "The quick <brown> fox & the lazy dog\xd5s tail. ";
   std::string text;
-  while (text.size() < 1 << 20) text += line;
+  // A short piece of text as the convert pass hands over, and a long one.
+  while (text.size() < static_cast<std::size_t>(state.range(0))) text += line;
+  text.resize(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     vString t(text);
     MapCharacters(t, set, false);
@@ -46,7 +48,7 @@ void BM_MapCharacters(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_MapCharacters);
+BENCHMARK(BM_MapCharacters)->Arg(40)->Arg(1 << 20);
 
 void BM_SyncMappings(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

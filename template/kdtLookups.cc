@@ -2,6 +2,8 @@
 #include "template/kdtLookups.h"
 
 #include <algorithm>
+#include <bitset>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,36 @@ const kdtCharMapSet* FindSet(const kdtSelection_CharMapSets& sets, const kdtName
   }
   return nullptr;
 }
+
+// Which first characters and which lengths the keys of the character tables have, so that
+// runs no key can match are never looked up. Keys longer than the longest run tried are left
+// out; keys of another class than text (a hostile file) turn the filter off.
+class KeyFilter {
+ public:
+  void all() {
+    first_.set();
+    lengths_ = ~std::uint64_t{0};
+  }
+  void add(const kdtTextHash& table, std::size_t longest) {
+    table.forEach([&](const vAssociation& a) {
+      auto* key = dynamic_cast<const vString*>(a.key());
+      if (!key) return all();
+      if (key->empty() || key->size() > longest) return;
+      first_.set(static_cast<unsigned char>(key->view()[0]));
+      lengths_ |= Bit(key->size());
+    });
+  }
+  bool starts(char c) const { return first_.test(static_cast<unsigned char>(c)); }
+  bool hasLength(std::size_t k) const { return (lengths_ & Bit(k)) != 0; }
+
+ private:
+  // Lengths 1-63 have a bit each; the top bit stands for every longer length.
+  static std::uint64_t Bit(std::size_t k) {
+    return std::uint64_t{1} << std::min<std::size_t>(k - 1, 63);
+  }
+  std::bitset<256> first_;
+  std::uint64_t lengths_ = 0;
+};
 
 // The names of a selection, copied so that the selection may change while they are walked.
 std::vector<vString> Names(const kdtNamedSelection& sel) {
@@ -86,29 +118,57 @@ void MapCharacters(vString& text, const kdtCharMapSet& set, bool passThrough) {
   if (!normal) return;
   const int maxSize = normal->maxCharSize();
   const kdtTextHash* table = normal->table();
-  const kdtHash_vString* pass = normal->passThrough();
-  if (maxSize <= 0 || (!table && !(passThrough && pass))) return;
+  const kdtHash_vString* pass = passThrough ? normal->passThrough() : nullptr;
+  if (maxSize <= 0 || (!table && !pass)) return;
   const std::string_view in = text.view();
+  // Most characters of a text start no mapped run: unless the tables are much larger than the
+  // text, one walk over their keys lets those characters go without being looked up (a walk
+  // costs a fraction of the lookups it saves).
+  const std::size_t entries = (table ? table->size() : 0) + (pass ? pass->size() : 0);
+  const std::size_t tries = std::min<std::size_t>(static_cast<std::size_t>(maxSize), 4);
+  KeyFilter filter;
+  if (entries <= 2 * tries * in.size()) {
+    if (table) filter.add(*table, static_cast<std::size_t>(maxSize));
+    if (pass) filter.add(*pass, static_cast<std::size_t>(maxSize));
+  } else {
+    filter.all();
+  }
   std::string out;
-  out.reserve(in.size());
+  bool changed = false;
   std::size_t p = 0;
   while (p < in.size()) {
-    std::size_t n = std::min(static_cast<std::size_t>(maxSize), in.size() - p);
-    bool replaced = false;
-    for (std::size_t k = n; k >= 1 && !replaced; --k) {
-      std::string_view run = in.substr(p, k);
-      const vCollectable* value = nullptr;
-      if (passThrough && pass) value = pass->lookup(run);
-      if (!value && table) value = table->lookup(run);
-      if (value) {
-        out += kdtText(value).view();
-        p += k;
-        replaced = true;
-      }
+    if (!filter.starts(in[p])) {
+      std::size_t q = p + 1;
+      while (q < in.size() && !filter.starts(in[q])) ++q;
+      if (changed) out.append(in.substr(p, q - p));
+      p = q;
+      continue;
     }
-    if (!replaced) out += in[p++];
+    const std::size_t n = std::min(static_cast<std::size_t>(maxSize), in.size() - p);
+    const vCollectable* value = nullptr;
+    std::size_t k = n;
+    for (; k >= 1 && !value; --k) {
+      if (!filter.hasLength(k)) continue;
+      std::string_view run = in.substr(p, k);
+      if (pass) value = pass->lookup(run);
+      if (!value && table) value = table->lookup(run);
+      if (value) break;
+    }
+    if (!value) {
+      if (changed) out += in[p];
+      ++p;
+      continue;
+    }
+    if (!changed) {
+      // Nothing was replaced before p: the text so far is copied once.
+      out.reserve(in.size() + 16);
+      out.assign(in.substr(0, p));
+      changed = true;
+    }
+    out += kdtText(value).view();
+    p += k;
   }
-  text = vString(out);
+  if (changed) text = vString(out);
 }
 
 void MapSymbol(vString& name, const kdtCharMapSet& set, bool passThrough) {

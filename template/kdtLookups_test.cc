@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "template/kdtEFiles.h"
 
 namespace {
@@ -72,6 +75,61 @@ TEST_F(LookupsTest, MapCharactersLongestFirstAndNeverAgain) {
   vString again("xcx");
   MapCharacters(again, charMap(), true);
   EXPECT_EQ(again, "xCx");
+}
+
+// The mapping loop exactly as the rule states it: at each position the longest run that a
+// table holds (pass-through first) is replaced and skipped, else one character is kept.
+std::string MapByTheRule(std::string text, const kdtCharMapSet_Entry& normal, bool passThrough) {
+  const std::size_t m = static_cast<std::size_t>(std::max(normal.maxCharSize(), 0));
+  std::size_t p = 0;
+  while (p < text.size()) {
+    std::size_t n = std::min(m, text.size() - p), k = n;
+    const vCollectable* value = nullptr;
+    for (; k >= 1; --k) {
+      if (passThrough) value = normal.passThrough()->find(vString(text.substr(p, k)));
+      if (!value) value = normal.table()->find(vString(text.substr(p, k)));
+      if (value) break;
+    }
+    if (!value) {
+      ++p;
+      continue;
+    }
+    std::string with = kdtText(value).str();
+    text.replace(p, k, with);
+    p += with.size();
+  }
+  return text;
+}
+
+TEST_F(LookupsTest, MapCharactersOfLongTextsFollowTheRule) {
+  kdtCharMapSet_Entry* normal = charMap().entry(kdtTok::Normal);
+  normal->put(kdtTok::MaxCharSize, kdtInt(70));
+  for (const char* key : {"&", "<", ">", "\xd5", "ab", "abc", "\t", "q"})
+    normal->AddSorted(key, kdtStr(std::string("{") + key + "}"));
+  normal->AddSorted(std::string(66, 'z'), kdtStr("Z66"));    // longer than 64
+  normal->AddSorted(std::string(71, 'y'), kdtStr("never"));  // longer than MaxCharSize
+  normal->AddSorted("d", kdtStr("abc"));  // the inserted text is not mapped again
+  normal->passThrough()->insert(kdtStr("q"), kdtStr("Q"));
+  normal->passThrough()->insert(kdtStr("xy"), kdtStr("XY"));
+  std::string text;
+  unsigned seed = 7;
+  const char alphabet[] = "abcdqxyz&<> \t\xd5";
+  for (int i = 0; i < 3000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    text += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+    if (i % 500 == 0) text += std::string(i % 1000 == 0 ? 66 : 71, i % 1000 == 0 ? 'z' : 'y');
+  }
+  for (std::size_t length : {std::size_t{5}, std::size_t{63}, std::size_t{64}, text.size()})
+    for (bool passThrough : {false, true}) {
+      vString mapped(text.substr(0, length));
+      MapCharacters(mapped, charMap(), passThrough);
+      EXPECT_EQ(mapped.str(), MapByTheRule(text.substr(0, length), *normal, passThrough))
+          << "length " << length << (passThrough ? ", pass-through" : "");
+    }
+  // A text without any mapped character stays as it is.
+  vString plain(std::string(200, 'w'));
+  MapCharacters(plain, charMap(), true);
+  EXPECT_EQ(plain.str(), std::string(200, 'w'));
 }
 
 TEST_F(LookupsTest, MapSymbolWithoutEntryIsEmpty) {
