@@ -1,17 +1,28 @@
 // Loading and storing template files.
 #include "template/kdtTemplateFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <sstream>
+#include <unordered_map>
 
 #include "support/vFile.h"
+#include "support/vHash.h"
 #include "support/vInFile.h"
 #include "support/vOutFile.h"
+#include "support/vPair.h"
 #include "support/vPersist.h"
 #include "support/vPersistError.h"
 #include "support/vPersistTag.h"
 #include "support/vPortableStream.h"
+#include "support/vSet.h"
+#include "support/vSlist.h"
+#include "support/vTable.h"
 
 namespace {
+
+// How many more objects than twice those it holds a template with shared objects may stand for.
+constexpr std::uint64_t kSharingAllowance = 100000;
 
 // Keeps the persistence layer from ending the process on bad content while one load runs, and
 // keeps the first reason it gave.
@@ -27,6 +38,44 @@ class ErrorCapture {
  private:
   std::string message_;
   vPersistErrorHook previous_;
+};
+
+// How many objects the graph below `object` holds when a shared object counts once for every
+// place it occurs: what copying, dumping or exporting the graph builds. Counted with each
+// object's own total remembered, so a small file of shared objects costs no more than its size;
+// totals stop growing at `cap`.
+class ExpandedCount {
+ public:
+  explicit ExpandedCount(std::uint64_t cap) : cap_(cap) {}
+  std::uint64_t of(const vCollectable* object) {
+    if (!object) return 0;
+    if (auto it = totals_.find(object); it != totals_.end()) return it->second;
+    std::uint64_t total = 1;
+    auto add = [&](const vCollectable* member) { total = std::min(cap_, total + of(member)); };
+    if (auto* hash = dynamic_cast<const vHash*>(object)) {
+      hash->forEach([&](const vAssociation& a) {
+        add(a.key());
+        add(a.value());
+      });
+    } else if (auto* list = dynamic_cast<const vSlist*>(object)) {
+      for (const auto& m : *list) add(m.get());
+    } else if (auto* set = dynamic_cast<const vSet*>(object)) {
+      for (const auto& m : *set) add(m.get());
+    } else if (auto* table = dynamic_cast<const vTable*>(object)) {
+      for (const auto& m : *table) add(m.get());
+    } else if (auto* pair = dynamic_cast<const vPair*>(object)) {
+      add(pair->first());
+      add(pair->second());
+    }
+    totals_.emplace(object, total);
+    return total;
+  }
+  // The number of distinct objects counted so far.
+  std::size_t distinct() const { return totals_.size(); }
+
+ private:
+  std::uint64_t cap_;
+  std::unordered_map<const vCollectable*, std::uint64_t> totals_;
 };
 
 kdtLoadResult Refuse(std::string reason) {
@@ -52,6 +101,14 @@ kdtLoadResult RestoreContent(std::istream& in) {
   if (!defaults->mappings() || !defaults->mappings()->selection())
     return Refuse("invalid template content: the defaults entry has no mappings");
   if (!fileSet->options()) return Refuse("invalid template content: the options are missing");
+  // A template is a tree; a file may still share objects through back-references, but sharing
+  // that multiplies the graph (each level holding the one below twice) would make the first
+  // copy of an entry, dump or export build an exponential number of objects.
+  ExpandedCount count(std::uint64_t{1} << 40);
+  const std::uint64_t expanded = count.of(fileSet.get());
+  if (expanded > 2 * static_cast<std::uint64_t>(count.distinct()) + kSharingAllowance)
+    return Refuse("invalid template content: its shared objects stand for " +
+                  std::to_string(expanded) + " objects, far more than the file holds");
   return {fileSet, {}};
 }
 

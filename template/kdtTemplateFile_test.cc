@@ -163,6 +163,21 @@ TEST(TemplateFileTest, RefusesWhatIsNotATemplate) {
     return vString(dir / name);
   };
   const std::string tag = ":263\n\\[23\n\"veltrane-kdt-fileset-95\"\\]";
+  // A small file whose back-references double the graph at each of 40 levels: a copy of the
+  // defaults entry would hold 2^40 lists.
+  std::string doubling;
+  {
+    kdtFileSet set;
+    auto level = std::make_shared<vSlist>();
+    for (int i = 0; i < 40; ++i) {
+      auto next = std::make_shared<vSlist>();
+      next->append(level);
+      next->append(level);
+      level = next;
+    }
+    set.files()->file(0)->mappings()->entry(kdtTok::Paragraphs)->AddSorted("Body", level);
+    doubling = kdtTemplateText(set);
+  }
   struct Case {
     const char* name;
     std::string bytes;
@@ -176,6 +191,7 @@ TEST(TemplateFileTest, RefusesWhatIsNotATemplate) {
       // A string longer than its stored length fails the stream.
       {"short-length", tag + ":1294\n\\[1\n:32776\n\\[:1280\n\\[2\n\\]:263\n\\[1\n\"ab\"\\]\\]\\]"},
       {"plain-text", "hello\n"},
+      {"doubling-references", doubling},
   };
   for (const Case& c : cases) {
     kdtLoadResult r = kdtLoadTemplate(write(c.name, c.bytes));
