@@ -60,9 +60,11 @@ bool frameConverter::LoadDocument(const vFile& document, const vFile& mifFile) {
   files.add("", entry);
 
   // The parent of the full path: unlike its text before the last separator, also right for a
-  // file in the root directory.
-  fileSet_->options()->put(kdtTok::DestDir,
-                           std::make_shared<vFile>(vPath::resolve(mif.fullPath(), "..")));
+  // file in the root directory. Made without environment expansion: the folder's name is a
+  // name, whatever "$" or "%" it holds.
+  fileSet_->options()->put(
+      kdtTok::DestDir,
+      std::make_shared<vFile>(vPath::resolve(mif.fullPath(), ".."), mif, vString()));
 
   frameMifDriver driver(*fileSet_);
   const bool scanned = driver.ScanFile(1) != 0;

@@ -119,6 +119,18 @@ TEST_F(frameConverterTest, ConvertWritesHtmlNextToTheMifFileAndKeepsTheDocument)
   EXPECT_EQ(frameBusy::Count(), 0);
 }
 
+// The output folder is the MIF file's own folder even when its name looks like a variable.
+TEST_F(frameConverterTest, PagesGoToTheMifFilesFolderWhateverItsName) {
+  fs::create_directories(dir_ / "doc$DOCWEAVE_UNSET");
+  fs::create_directories(dir_ / "doc");
+  const std::string mif = write("doc$DOCWEAVE_UNSET/small.mif", kSmallMif);
+  EXPECT_TRUE(converter_->RunConvert(vFile(vString(mif), vFile(), vString()),
+                                     vFile(vString(mif), vFile(), vString())));
+  EXPECT_EQ(converter_->FileSet().options()->destDir()->fullPath(), dir_ / "doc$DOCWEAVE_UNSET");
+  EXPECT_TRUE(fs::is_empty(dir_ / "doc"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "doc$DOCWEAVE_UNSET"), {}), 2);
+}
+
 TEST_F(frameConverterTest, TheMifCopyOfAnotherDocumentIsDeleted) {
   const std::string documentPath = write("doc.fm", "<MakerFile 5.0>\n");
   const std::string mif = write("doc.mif", kSmallMif);
