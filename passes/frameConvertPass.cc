@@ -254,13 +254,18 @@ void frameConvertPass::Font_End() {
 }
 
 void frameConvertPass::FlushRun(const vString& newTag) {
-  if (!fontTag_.empty() && fontTag_ != newTag && ParagraphOptions(pgfTag_) != 0) {
-    vString name;
-    const kdtStyle_Data* style = Style(kdtTok::Characters, fontTag_.view(), &name);
-    if (style) paragraphContent_ += ExpandMacro(name, runText_, style->macro(), 0);
-  } else {
+  // MIF repeats a Font naming the format in effect whenever another of its properties changes:
+  // the run goes on, so that no part of it loses its format.
+  if (!fontTag_.empty() && fontTag_ == newTag) return;
+  const kdtStyle_Data* style = nullptr;
+  vString name;
+  if (!fontTag_.empty() && ParagraphOptions(pgfTag_) != 0)
+    style = Style(kdtTok::Characters, fontTag_.view(), &name);
+  // Without a character style at all the text stays, unformatted.
+  if (style)
+    paragraphContent_ += ExpandMacro(name, runText_, style->macro(), 0);
+  else
     paragraphContent_ += runText_;
-  }
   runText_.clear();
 }
 
@@ -415,6 +420,7 @@ void frameConvertPass::Marker_End() {
 }
 
 void frameConvertPass::XRef_SrcText(const vString& text) {
+  if (!inBody_) return;
   xrefSourceTag_ = frameTagBeforeColon(text.view());
 }
 

@@ -95,6 +95,9 @@ class frameConvertPass : public framePassBase {
                             void* self);
   void Callback(int kind, const vString& name, const vSlist& arguments, vString& output);
 
+  // Ends the character run before a Font naming `newTag` (empty at the end of a paragraph): the
+  // run text goes to the paragraph content, wrapped in its format's macro unless the paragraph's
+  // Options are 0. A Font naming the format in effect continues the run instead.
   void FlushRun(const vString& newTag);
   vString MapText(const vString& text, bool passThrough);
   vString MapChar(const vString& keyword, bool passThrough);

@@ -81,6 +81,40 @@ TEST_F(frameConvertPassTest, OnePageWithCharacterRunsAndNothingFromMasterPages) 
   EXPECT_EQ(files["doc.htm"], "<HTML>\r\n<P>Hello <EM>world</EM>\r\n</P>\r\nab\r\n</HTML>\r\n");
 }
 
+TEST_F(frameConvertPassTest, AFontRepeatingTheFormatInEffectContinuesItsRun) {
+  // MIF writes the Font again when another property changes (here the family): the whole run
+  // keeps its format. A different format, or none, still ends it.
+  Style(kdtTok::Characters, "CODE", "<CODE>$CODE;</CODE>");
+  tmpl_.Map(kdtTok::Characters, "Var", "CODE");
+  doc_.Para("Body", 10, 1,
+            {{frameFont("Var", "Courier"), frameString("$X"), frameFont("Var"),
+              frameString("CONFIG"), frameFont("Emphasis"), frameString("em"), frameFont(""),
+              frameString(" read")}});
+  Files files = Convert();
+  EXPECT_EQ(files["doc.htm"],
+            "<HTML>\r\n<P><CODE>$XCONFIG</CODE><EM>em</EM> read\r\n</P>\r\n</HTML>\r\n");
+}
+
+TEST_F(frameConvertPassTest, TextInAFormatStaysWhenTheTemplateHasNoCharacterStyle) {
+  kdtStyleSet_Entry* characters = tmpl_.styles().entry(kdtTok::Characters);
+  while (characters->count()) characters->RemoveName(characters->nameAt(0).str());
+  doc_.Para("Body", 10, 1, {{frameString("a "), frameFont("Emphasis"), frameString("b")}});
+  Files files = Convert();
+  EXPECT_EQ(files["doc.htm"], "<HTML>\r\n<P>a b\r\n</P>\r\n</HTML>\r\n");
+}
+
+TEST_F(frameConvertPassTest, ACrossReferenceOutsideTheBodyLeavesNoSourceTag) {
+  Style(kdtTok::Markers, "XT", "<A TAG=\"$LINKTAG;\">", 1);
+  Style(kdtTok::Markers, "XF", "<A FILE>", 1);
+  tmpl_.Map(kdtTok::Markers, "X-Ref Goto File&Tag", "XT");
+  tmpl_.Map(kdtTok::Markers, "X-Ref Goto File", "XF");
+  frameTestItem sourceFileOnly{[](framePass& p) { p.XRef_SrcFile(vString()); }};
+  doc_.Para("Body", 10, 2, {{frameXRef("Master: on a master page", "", 300)}});
+  doc_.Para("Body", 11, 1, {{sourceFileOnly, frameString("see")}});
+  Files files = Convert();
+  EXPECT_EQ(files["doc.htm"], "<HTML>\r\n<P><A FILE>see\r\n</P>\r\n</HTML>\r\n");
+}
+
 TEST_F(frameConvertPassTest, SplitOffFilesAndTheirBuiltins) {
   Style(kdtTok::NewFiles, "Default",
         "[$NEWFILENUMBER;/$NEWFILETOTAL; $NEWFILE(unix, basename); prev=$NEWFILEPREV(unix, "
