@@ -86,10 +86,10 @@ TEST_F(frameConvertPassTest, AFontRepeatingTheFormatInEffectContinuesItsRun) {
   // keeps its format. A different format, or none, still ends it.
   Style(kdtTok::Characters, "CODE", "<CODE>$CODE;</CODE>");
   tmpl_.Map(kdtTok::Characters, "Var", "CODE");
-  doc_.Para("Body", 10, 1,
-            {{frameFont("Var", "Courier"), frameString("$X"), frameFont("Var"),
-              frameString("CONFIG"), frameFont("Emphasis"), frameString("em"), frameFont(""),
-              frameString(" read")}});
+  doc_.Para(
+      "Body", 10, 1,
+      {{frameFont("Var", "Courier"), frameString("$X"), frameFont("Var"), frameString("CONFIG"),
+        frameFont("Emphasis"), frameString("em"), frameFont(""), frameString(" read")}});
   Files files = Convert();
   EXPECT_EQ(files["doc.htm"],
             "<HTML>\r\n<P><CODE>$XCONFIG</CODE><EM>em</EM> read\r\n</P>\r\n</HTML>\r\n");
