@@ -316,7 +316,10 @@ void frameConvertPass::Para_End() {
 }
 
 void frameConvertPass::Pgf_End() {
-  if (statement_ == frameStatementPgfCatalog) catalogFonts_[pgfTag_.str()] = pgfFontFamily_;
+  if (statement_ != frameStatementPgfCatalog) return;
+  catalogFonts_[pgfTag_.str()] = pgfFontFamily_;
+  // The catalog's last font is no font of the first body paragraph.
+  pgfFontFamily_.clear();
 }
 
 // ---- frames and tables

@@ -95,8 +95,9 @@ void frameScanPass::AddForm(std::map<int, std::shared_ptr<kdtNameTypeList>>& for
 }
 
 void frameScanPass::Pgf_End() {
-  if (statement_ == frameStatementPgfCatalog && !pgfFontFamily_.empty())
-    fonts_.insert(pgfFontFamily_.str());
+  if (statement_ != frameStatementPgfCatalog) return;
+  if (!pgfFontFamily_.empty()) fonts_.insert(pgfFontFamily_.str());
+  pgfFontFamily_.clear();  // as in the convert pass: it is no body paragraph's font
 }
 
 void frameScanPass::Para_End() {
