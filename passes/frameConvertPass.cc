@@ -292,8 +292,10 @@ vString frameConvertPass::PageAnchor(std::int32_t unique) {
 }
 
 void frameConvertPass::Para_End() {
-  // A link whose text never came ends with its paragraph, not inside the next one.
+  // A link whose text never came ends with its paragraph, not inside the next one; so does a
+  // cross-reference whose XRefEnd is missing.
   EndPendingJump();
+  EndOpenXRef();
   if (inBody_) {
     bool newFile = ParagraphOptions(pgfTag_) & frameOptionNewFile;
     if (newFile) pageAnchors_.clear();  // the paragraph is the first of the next page
@@ -434,12 +436,19 @@ void frameConvertPass::XRef_SrcFile(const vString& file) {
       kdtTok::Markers, xrefSourceTag_.empty() ? frameXRefGotoFile : frameXRefGotoFileTag, &name);
   vFile target = Document();
   if (!file.empty()) TranslateDIPathRelative(file, target, Document());
+  EndOpenXRef();  // cross-references do not nest
   ResolveLink(target, xrefSourceTag_, false);
   if (style) runText_ += ExpandMacro(name, vString(), style->macro(), 0);
+  xrefOpen_ = true;
 }
 
 void frameConvertPass::XRefEnd() {
-  if (!inBody_) return;
+  if (inBody_) EndOpenXRef();
+}
+
+void frameConvertPass::EndOpenXRef() {
+  if (!xrefOpen_) return;
+  xrefOpen_ = false;
   vString name;
   if (const kdtStyle_Data* style = Style(kdtTok::Markers, frameXRefEnd, &name))
     runText_ += ExpandMacro(name, vString(), style->macro(), 0);

@@ -110,6 +110,9 @@ class frameConvertPass : public framePassBase {
   // page is unique (MIF files repeat Uniques, and a paragraph without one counts as 0). Links
   // name the number alone and so land on the first paragraph of the page that carries it.
   vString PageAnchor(std::int32_t unique);
+  // Appends the "X-Ref End" macro when a cross-reference is open: each XRefEnd closes the one
+  // cross-reference its XRef opened, and no other.
+  void EndOpenXRef();
   // Resolves a link target through the split table into "LINKFILE" and "LINKTAG".
   void ResolveLink(const vFile& target, const vString& tag, bool keepTagWhenUnknown);
 
@@ -129,6 +132,7 @@ class frameConvertPass : public framePassBase {
   vString runText_, paragraphText_, paragraphContent_, fileBody_;
   vString elementContent_, elementName_;
   vString xrefSourceTag_;
+  bool xrefOpen_ = false;  // an XRef's macro is written and its XRefEnd not yet met
   frameLevels levels_;
   std::map<std::string, vFile> fileBuiltins_;
   std::unordered_map<std::string, vString> textBuiltins_;
