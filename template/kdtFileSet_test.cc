@@ -75,6 +75,14 @@ TEST(FileSetTest, AddSortedOrdersIgnoringCaseThenExactly) {
   EXPECT_EQ(e.index(), 2);
   EXPECT_EQ(kdtText(e.value("Body")), "1");
   EXPECT_EQ(e.display()->size(), 3u);
+
+  // A name already in the dictionary (here without a value, as a file may hold it) is added
+  // neither sorted nor at the end: Data and Hash stay in step.
+  kdtExternFiles_Entry ext;
+  ext.table()->insert(kdtStr("7"), nullptr);
+  EXPECT_EQ(ext.AddAtEnd("7", std::make_shared<kdtExternFile_Data>()), 0);
+  EXPECT_EQ(ext.AddSorted("7", std::make_shared<kdtExternFile_Data>()), 0);
+  EXPECT_EQ(ext.count(), 0u);
 }
 
 TEST(FileSetTest, RemoveItemKeepsIndexValidAndEntryZero) {

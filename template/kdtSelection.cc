@@ -294,7 +294,7 @@ int kdtNamedSelection::AddSorted(std::string_view name, vCollectablePtr value) {
 
 int kdtNamedSelection::AddAtEnd(std::string_view name, vCollectablePtr value) {
   kdtTextHash* t = table();
-  if (!t || t->lookup(name)) return 0;
+  if (!t || t->contains(vString(name))) return 0;
   t->insert(kdtStr(name), std::move(value));
   insertItem(count(), kdtStr(name));
   return 1;
