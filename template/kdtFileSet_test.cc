@@ -152,6 +152,42 @@ TEST(FileSetTest, DisplayLines) {
   EXPECT_EQ(ext.line(0), "Unnamed File");
 }
 
+TEST(FileSetTest, ColumnsOfExternalFileAndFileLines) {
+  // The effective file by name as written, its type and style, each column cut or filled.
+  struct Row {
+    int useDOS;
+    const char* type;
+    const char* mapTo;
+    const char* line;
+  } rows[] = {
+      {0, "Format A", "Wide", "chapter1.fm.tbl.tb  Format A          Wide"},
+      {1, "", "", "chaptert.tbl                          "},
+      {1, "A very long table format", "Wide", "chaptert.tbl        A very long tabl  Wide"},
+  };
+  for (const Row& r : rows) {
+    kdtExternFiles_Entry ext;
+    auto data = std::make_shared<kdtExternFile_Data>();
+    data->put(kdtTok::RegFileInfo, std::make_shared<vFile>(vString("chapter1.fm.tbl.tbl")));
+    data->put(kdtTok::DOSFileInfo, std::make_shared<vFile>(vString("chaptert.tbl")));
+    data->put(kdtTok::UseDOSFileInfo, kdtInt(r.useDOS));
+    data->put(kdtTok::UsesType, kdtStr(r.type));
+    data->put(kdtTok::MapTo, kdtStr(r.mapTo));
+    ext.AddAtEnd("0", data);
+    EXPECT_EQ(ext.line(0), r.line) << r.type;
+  }
+
+  kdtFileSet set;
+  set.styleSets()->set(0)->nameInfo()->set("A style set with a rather long name", "HTML 3.2");
+  auto doc = std::make_shared<kdtFile>();
+  doc->put(kdtTok::FileInfo, kdtNamedFile("/no/such/dir/a-very-long-chapter-name.fm", ""));
+  set.files()->add("", doc);
+  set.LinkAll();
+  set.files()->refreshAll();
+  set.styleSets()->refreshAll();
+  EXPECT_EQ(set.files()->line(1), "*  a-very-long-chapt  A style set with a r  HTML 3.2");
+  EXPECT_EQ(set.styleSets()->line(0), "A style set with a rat  HTML 3.2");
+}
+
 TEST(FileSetTest, DocumentEntryMarkers) {
   vScratchDirectory dir;
   std::ofstream(dir / "there.fm") << "x";
