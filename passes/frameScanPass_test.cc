@@ -93,6 +93,25 @@ TEST_F(frameScanPassTest, SplitKeysOfParagraphsMarkersAndCrossReferences) {
   EXPECT_FALSE(HasMarkerStyle("X-Ref Tag"));
 }
 
+TEST_F(frameScanPassTest, ARepeatedParagraphUniqueKeepsItsFirstParagraph) {
+  // The first paragraph carries the number's anchor; its later namesakes, here one in the next
+  // file, are anchored apart. A marker still names its own paragraph's file.
+  doc_.Para("Body", 10, 1, {{frameString("first")}});
+  doc_.Para("Chapter", 20, 1, {{frameString("Two")}});
+  doc_.Para("Body", 10, 1, {{frameMarker(8, "newlink Later", 100), frameString("again")}});
+  Scan();
+  ASSERT_NE(Key("doc.mif", "10"), nullptr);
+  EXPECT_EQ(Key("doc.mif", "10")->fileNumber(), "0");
+  EXPECT_EQ(Key("doc.mif", "Later")->fileNumber(), "1");
+  EXPECT_EQ(Key("doc.mif", "Later")->tag(), "10");
+}
+
+TEST_F(frameScanPassTest, AJumpWithoutTextEndsWithItsParagraph) {
+  doc_.Para("Body", 10, 1, {{frameString("see"), frameMarker(8, "gotolink Intro", 100)}});
+  Scan();
+  EXPECT_TRUE(HasMarkerStyle("Hyper End"));
+}
+
 TEST_F(frameScanPassTest, JumpsRecordMarkerStylesAndLinkedDocuments) {
   // A second document entry that the links name.
   auto other = std::make_shared<kdtFile>(*tmpl_.set().files()->file(0));
