@@ -75,6 +75,34 @@ TEST(ExternNamesTest, FoundryTriesSuffixesUntilBothAreFree) {
   EXPECT_EQ(n.dos, "introa.htm");
 }
 
+TEST(ExternNamesTest, TakenNamesGiveTheNextCandidatesInBothEditions) {
+  struct Row {
+    std::set<std::string> reg, dos;
+    const char* regular;
+    const char* shortName;
+  } rows[] = {
+      {{"intro.htm"}, {"intro.htm"}, "introA.htm", "introa.htm"},
+      {{"intro.htm", "introA.htm"}, {"intro.htm", "introa.htm"}, "introB.htm", "introb.htm"},
+      // Only the short name is taken: the ordinary name stays the first candidate.
+      {{}, {"intro.htm"}, "intro.htm", "introa.htm"},
+  };
+  for (kdtEdition edition : {kdtEdition::kFoundry, kdtEdition::kVintner})
+    for (const Row& r : rows) {
+      // Vintner keeps the source extension in the ordinary name.
+      std::string regular = r.regular;
+      if (edition == kdtEdition::kVintner) regular.insert(5, ".doc");
+      std::set<std::string> reg;
+      for (std::string n : r.reg) {
+        if (edition == kdtEdition::kVintner) n.insert(5, ".doc");
+        reg.insert(n);
+      }
+      kdtExternNames n =
+          kdtBuildExternNames("intro.doc", "htm", kNewFiles, 0, edition, In(reg), In(r.dos));
+      EXPECT_EQ(n.regular, regular);
+      EXPECT_EQ(n.dos, r.shortName);
+    }
+}
+
 TEST(ExternNamesTest, SuffixesDoubleAfterZ) {
   std::set<std::string> reg{"intro.htm"};
   for (char c = 'A'; c <= 'Z'; ++c) reg.insert(std::string("intro") + c + ".htm");
