@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <sstream>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "support/vFile.h"
@@ -41,40 +42,69 @@ class ErrorCapture {
 };
 
 // How many objects the graph below `object` holds when a shared object counts once for every
-// place it occurs: what copying, dumping or exporting the graph builds. Counted with each
-// object's own total remembered, so a small file of shared objects costs no more than its size;
-// totals stop growing at `cap`.
+// place it occurs: what copying, dumping or exporting the graph builds. The total of an object
+// held in more than one place is remembered, so a small file of shared objects costs no more than
+// its size; totals stop growing at `cap`.
 class ExpandedCount {
  public:
   explicit ExpandedCount(std::uint64_t cap) : cap_(cap) {}
-  std::uint64_t of(const vCollectable* object) {
+  std::uint64_t of(const vCollectablePtr& object) {
     if (!object) return 0;
-    if (auto it = totals_.find(object); it != totals_.end()) return it->second;
+    // Only an object with more than one owner can occur in more than one place.
+    const bool shared = object.use_count() > 1;
+    if (shared)
+      if (auto it = totals_.find(object.get()); it != totals_.end()) return it->second;
+    ++distinct_;
     std::uint64_t total = 1;
-    auto add = [&](const vCollectable* member) { total = std::min(cap_, total + of(member)); };
-    if (auto* hash = dynamic_cast<const vHash*>(object)) {
-      hash->forEach([&](const vAssociation& a) {
-        add(a.key());
-        add(a.value());
-      });
-    } else if (auto* list = dynamic_cast<const vSlist*>(object)) {
-      for (const auto& m : *list) add(m.get());
-    } else if (auto* set = dynamic_cast<const vSet*>(object)) {
-      for (const auto& m : *set) add(m.get());
-    } else if (auto* table = dynamic_cast<const vTable*>(object)) {
-      for (const auto& m : *table) add(m.get());
-    } else if (auto* pair = dynamic_cast<const vPair*>(object)) {
-      add(pair->first());
-      add(pair->second());
+    auto add = [&](const vCollectablePtr& member) { total = std::min(cap_, total + of(member)); };
+    const vCollectable* o = object.get();
+    switch (KindOf(*o)) {
+      case Kind::kHash:
+        static_cast<const vHash*>(o)->forEach([&](const vAssociation& a) {
+          add(a.sharedKey());
+          add(a.sharedValue());
+        });
+        break;
+      case Kind::kList:
+        for (const auto& m : *static_cast<const vSlist*>(o)) add(m);
+        break;
+      case Kind::kSet:
+        for (const auto& m : *static_cast<const vSet*>(o)) add(m);
+        break;
+      case Kind::kTable:
+        for (const auto& m : *static_cast<const vTable*>(o)) add(m);
+        break;
+      case Kind::kPair:
+        for (const auto& m : static_cast<const vPair*>(o)->list()) add(m);
+        break;
+      case Kind::kLeaf:
+        break;
     }
-    totals_.emplace(object, total);
+    if (shared) totals_.emplace(object.get(), total);
     return total;
   }
   // The number of distinct objects counted so far.
-  std::size_t distinct() const { return totals_.size(); }
+  std::uint64_t distinct() const { return distinct_; }
 
  private:
+  enum class Kind { kLeaf, kHash, kList, kSet, kTable, kPair };
+  // Which container an object is, found once for each of the few classes a graph holds.
+  Kind KindOf(const vCollectable& o) {
+    const std::type_info* type = &typeid(o);
+    if (auto it = kinds_.find(type); it != kinds_.end()) return it->second;
+    Kind kind = dynamic_cast<const vHash*>(&o)    ? Kind::kHash
+                : dynamic_cast<const vSlist*>(&o) ? Kind::kList
+                : dynamic_cast<const vSet*>(&o)   ? Kind::kSet
+                : dynamic_cast<const vTable*>(&o) ? Kind::kTable
+                : dynamic_cast<const vPair*>(&o)  ? Kind::kPair
+                                                  : Kind::kLeaf;
+    kinds_.emplace(type, kind);
+    return kind;
+  }
+
   std::uint64_t cap_;
+  std::uint64_t distinct_ = 0;
+  std::unordered_map<const std::type_info*, Kind> kinds_;
   std::unordered_map<const vCollectable*, std::uint64_t> totals_;
 };
 
@@ -105,8 +135,8 @@ kdtLoadResult RestoreContent(std::istream& in) {
   // that multiplies the graph (each level holding the one below twice) would make the first
   // copy of an entry, dump or export build an exponential number of objects.
   ExpandedCount count(std::uint64_t{1} << 40);
-  const std::uint64_t expanded = count.of(fileSet.get());
-  if (expanded > 2 * static_cast<std::uint64_t>(count.distinct()) + kSharingAllowance)
+  const std::uint64_t expanded = count.of(fileSet);
+  if (expanded > 2 * count.distinct() + kSharingAllowance)
     return Refuse("invalid template content: its shared objects stand for " +
                   std::to_string(expanded) + " objects, far more than the file holds");
   return {fileSet, {}};
