@@ -58,6 +58,9 @@ class frameMifScanner {
   bool TokenCopied() const { return tokenCopied_; }
   // Filter scanners: the text copied so far; the reader writes it out and empties it.
   std::string& PassThru() { return passThru_; }
+  // Whether the last token is a value word, whatever its code (a value's code may equal the
+  // code of a full buffer or of "value follows").
+  bool ValueWord() const { return valueWord_; }
   // True once the outermost input has ended (GetToken returns 0 for good).
   bool AtEnd() const { return ended_; }
   // Open inputs, the current one included.

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "mif/frameMifCondscan.h"
@@ -31,12 +30,10 @@ std::vector<std::string> Tokens(frameMifScanner& s, const std::string& text) {
   s.BeginText(text);
   s.BeginScanner();
   std::vector<std::string> out;
-  bool valueNext = false;
   for (int guard = 0; guard < 1000000; ++guard) {
     int code = s.GetToken();
     if (code == 0 && s.AtEnd()) break;
-    bool isValue = std::exchange(valueNext, code == s.Rules().valueFollowsCode);
-    if (s.Rules().filter && code == kMifBufferFull && !isValue) {
+    if (s.Rules().filter && code == kMifBufferFull && !s.ValueWord()) {
       out.push_back("1");
       continue;
     }

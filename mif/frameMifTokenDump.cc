@@ -2,7 +2,6 @@
 #include "mif/frameMifTokenDump.h"
 
 #include <cstdio>
-#include <utility>
 
 #include "mif/frameMifScanner.h"
 
@@ -44,12 +43,10 @@ std::string frameMifQuote(std::string_view text) {
 
 void frameMifDumpTokens(frameMifScanner& scanner, std::ostream& out) {
   bool filter = scanner.Rules().filter;
-  bool valueNext = false;  // after "value follows" a code 1 is the value, not the buffer
   for (;;) {
     int code = scanner.GetToken();
     out << scanner.TokenLine() << '\t' << scanner.TokenColumn() << '\t' << code << '\t';
-    bool isValue = std::exchange(valueNext, code == scanner.Rules().valueFollowsCode);
-    if (filter && code == kMifBufferFull && !isValue) {
+    if (filter && code == kMifBufferFull && !scanner.ValueWord()) {
       out << scanner.PassThru().size() << '\n';
       scanner.PassThru().clear();
     } else {
@@ -61,15 +58,13 @@ void frameMifDumpTokens(frameMifScanner& scanner, std::ostream& out) {
 }
 
 void frameMifEcho(frameMifScanner& scanner, std::ostream& out) {
-  bool valueNext = false;
   for (;;) {
     int code = scanner.GetToken();
-    bool isValue = std::exchange(valueNext, code == scanner.Rules().valueFollowsCode);
     std::string& buffer = scanner.PassThru();
     out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     buffer.clear();
     if (code == 0 && scanner.AtEnd()) break;
-    if ((code != kMifBufferFull || isValue) && !scanner.TokenCopied()) {
+    if ((code != kMifBufferFull || scanner.ValueWord()) && !scanner.TokenCopied()) {
       std::string_view text = scanner.TokenText();
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
     }

@@ -69,6 +69,20 @@ TEST_F(miftraceTest, Tokens) {
   EXPECT_NE(r.out.find("\t5\t\"BodyPage\"\n"), std::string::npos);
 }
 
+TEST_F(miftraceTest, BufferAfterAValueWhoseCodeIsValueFollows) {
+  // ReferencePage is value 4 in frameMifPrepscan, the code that also announces a value.
+  std::string big;
+  while (big.size() < 1100) big += "<Unknown 1>\n";
+  Result r =
+      Miftrace("--tokens --scanner prep " + Write("<Page <PageType ReferencePage>\n" + big + ">"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("1\t17\t4\t\"\"\n1\t17\t4\t\"ReferencePage\"\n"), std::string::npos)
+      << r.out;
+  std::size_t full = r.out.find("\t1\t");
+  ASSERT_NE(full, std::string::npos) << r.out;
+  EXPECT_NE(r.out[full + 3], '"') << r.out;  // a length, not a text
+}
+
 TEST_F(miftraceTest, EchoIsTheInput) {
   std::string text = "<MIFFile 7.00> # x\r\n<Tbls <Tbl <TblNumColumns 2> <TblID 3>>>\n<Page\n";
   for (const char* s : {"cond", "pass", "prep"}) {
