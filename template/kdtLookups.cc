@@ -2,6 +2,7 @@
 #include "template/kdtLookups.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <string>
@@ -48,32 +49,53 @@ const kdtCharMapSet* FindSet(const kdtSelection_CharMapSets& sets, const kdtName
 
 // Which first characters and which lengths the keys of the character tables have, so that
 // runs no key can match are never looked up. Keys longer than the longest run tried are left
-// out; keys of another class than text (a hostile file) turn the filter off.
+// out; keys of another class than text (a hostile file) make every run a candidate.
 class KeyFilter {
  public:
-  void all() {
-    first_.set();
-    lengths_ = ~std::uint64_t{0};
-  }
+  void all() { all_ = true; }
   void add(const kdtTextHash& table, std::size_t longest) {
     table.forEach([&](const vAssociation& a) {
       auto* key = dynamic_cast<const vString*>(a.key());
       if (!key) return all();
-      if (key->empty() || key->size() > longest) return;
+      const std::size_t k = key->size();
+      if (k == 0 || k > longest) return;
       first_.set(static_cast<unsigned char>(key->view()[0]));
-      lengths_ |= Bit(key->size());
+      longest_ = std::max(longest_, k);
+      if (k < 64)
+        lengths_ |= std::uint64_t{1} << (k - 1);
+      else if (auto at = std::lower_bound(long_.begin(), long_.end(), k);
+               at == long_.end() || *at != k)
+        long_.insert(at, k);
     });
   }
-  bool starts(char c) const { return first_.test(static_cast<unsigned char>(c)); }
-  bool hasLength(std::size_t k) const { return (lengths_ & Bit(k)) != 0; }
+  bool starts(char c) const { return all_ || first_.test(static_cast<unsigned char>(c)); }
+  // Calls `f` with every key length up to `n`, longest first, until it returns true; whether it
+  // did.
+  template <class F>
+  bool longestFirst(std::size_t n, F&& f) const {
+    if (all_) {
+      for (std::size_t k = n; k >= 1; --k)
+        if (f(k)) return true;
+      return false;
+    }
+    n = std::min(n, longest_);
+    for (auto at = std::upper_bound(long_.begin(), long_.end(), n); at != long_.begin();)
+      if (f(*--at)) return true;
+    std::uint64_t bits = n >= 63 ? lengths_ : lengths_ & ((std::uint64_t{1} << n) - 1);
+    while (bits != 0) {
+      const int top = 63 - std::countl_zero(bits);
+      if (f(static_cast<std::size_t>(top) + 1)) return true;
+      bits &= ~(std::uint64_t{1} << top);
+    }
+    return false;
+  }
 
  private:
-  // Lengths 1-63 have a bit each; the top bit stands for every longer length.
-  static std::uint64_t Bit(std::size_t k) {
-    return std::uint64_t{1} << std::min<std::size_t>(k - 1, 63);
-  }
+  bool all_ = false;
   std::bitset<256> first_;
-  std::uint64_t lengths_ = 0;
+  std::uint64_t lengths_ = 0;      // bit k-1: a key of length k (1-63)
+  std::vector<std::size_t> long_;  // the lengths of 64 and more, ascending
+  std::size_t longest_ = 0;
 };
 
 // The names of a selection, copied so that the selection may change while they are walked.
@@ -122,12 +144,12 @@ void MapCharacters(vString& text, const kdtCharMapSet& set, bool passThrough) {
   if (maxSize <= 0 || (!table && !pass)) return;
   const std::string_view in = text.view();
   // Most characters of a text start no mapped run: unless the tables are much larger than the
-  // text, one walk over their keys lets those characters go without being looked up (a walk
-  // costs a fraction of the lookups it saves).
+  // lookups the text would take, one walk over their keys lets those characters go without
+  // being looked up, and tries only the lengths that keys have.
   const std::size_t entries = (table ? table->size() : 0) + (pass ? pass->size() : 0);
-  const std::size_t tries = std::min<std::size_t>(static_cast<std::size_t>(maxSize), 4);
+  const std::size_t tries = std::min(static_cast<std::size_t>(maxSize), in.size());
   KeyFilter filter;
-  if (entries <= 2 * tries * in.size()) {
+  if (entries / 2 <= tries * in.size()) {
     if (table) filter.add(*table, static_cast<std::size_t>(maxSize));
     if (pass) filter.add(*pass, static_cast<std::size_t>(maxSize));
   } else {
@@ -146,14 +168,14 @@ void MapCharacters(vString& text, const kdtCharMapSet& set, bool passThrough) {
     }
     const std::size_t n = std::min(static_cast<std::size_t>(maxSize), in.size() - p);
     const vCollectable* value = nullptr;
-    std::size_t k = n;
-    for (; k >= 1 && !value; --k) {
-      if (!filter.hasLength(k)) continue;
-      std::string_view run = in.substr(p, k);
+    std::size_t k = 0;
+    filter.longestFirst(n, [&](std::size_t length) {
+      std::string_view run = in.substr(p, length);
       if (pass) value = pass->lookup(run);
       if (!value && table) value = table->lookup(run);
-      if (value) break;
-    }
+      k = length;
+      return value != nullptr;
+    });
     if (!value) {
       if (changed) out += in[p];
       ++p;

@@ -111,12 +111,15 @@ TEST_F(LookupsTest, MapCharactersOfLongTextsFollowTheRule) {
   normal->AddSorted("d", kdtStr("abc"));  // the inserted text is not mapped again
   normal->passThrough()->insert(kdtStr("q"), kdtStr("Q"));
   normal->passThrough()->insert(kdtStr("xy"), kdtStr("XY"));
+  // Enough keys that a short text is mapped without walking the tables first.
+  for (int i = 0; i < 200; ++i) normal->AddSorted("k" + std::to_string(i), kdtStr("K"));
   std::string text;
   unsigned seed = 7;
   const char alphabet[] = "abcdqxyz&<> \t\xd5";
   for (int i = 0; i < 3000; ++i) {
     seed = seed * 1103515245u + 12345u;
     text += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+    if (i % 97 == 0) text += "k1" + std::to_string(i % 30);
     if (i % 500 == 0) text += std::string(i % 1000 == 0 ? 66 : 71, i % 1000 == 0 ? 'z' : 'y');
   }
   for (std::size_t length : {std::size_t{5}, std::size_t{63}, std::size_t{64}, text.size()})
@@ -126,6 +129,20 @@ TEST_F(LookupsTest, MapCharactersOfLongTextsFollowTheRule) {
       EXPECT_EQ(mapped.str(), MapByTheRule(text.substr(0, length), *normal, passThrough))
           << "length " << length << (passThrough ? ", pass-through" : "");
     }
+  // Short texts, mapped without a walk over the tables.
+  for (const char* shortText : {"abc", "qabc", "zabcd", "xy&"})
+    for (bool passThrough : {false, true}) {
+      vString mapped(shortText);
+      MapCharacters(mapped, charMap(), passThrough);
+      EXPECT_EQ(mapped.str(), MapByTheRule(shortText, *normal, passThrough)) << shortText;
+    }
+  // A key that is not text (as a hostile file may hold) matches nothing and turns no run away.
+  normal->passThrough()->insert(kdtInt(5), kdtStr("five"));
+  for (std::size_t length : {std::size_t{5}, text.size()}) {
+    vString mapped(text.substr(0, length));
+    MapCharacters(mapped, charMap(), true);
+    EXPECT_EQ(mapped.str(), MapByTheRule(text.substr(0, length), *normal, true)) << length;
+  }
   // A text without any mapped character stays as it is.
   vString plain(std::string(200, 'w'));
   MapCharacters(plain, charMap(), true);
