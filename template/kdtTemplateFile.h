@@ -16,7 +16,8 @@ struct kdtLoadResult {
 
 // Loads the template at `path`. A missing file, a file of another type, content that cannot be
 // restored, content that is not a kdtFileSet, and a file set without a defaults file entry (with
-// its mappings) or without options are all refused; bad content never ends the process.
+// its mappings) or without options are all refused, and so is a file whose back-references make
+// it stand for far more objects than it holds; bad content never ends the process.
 kdtLoadResult kdtLoadTemplate(const vString& path);
 // The same for a file object made already, whose full path is used as it stands (the path above
 // goes through environment expansion first).
