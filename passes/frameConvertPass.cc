@@ -287,7 +287,10 @@ frameLevelStyle frameConvertPass::LevelStyle(const vString& tag) const {
 vString frameConvertPass::PageAnchor(std::int32_t unique) {
   vString anchor = Decimal(unique);
   int seen = ++pageAnchors_[unique];
-  if (seen > 1) anchor += "-" + std::to_string(seen);
+  if (seen > 1) {
+    anchor += '-';
+    anchor += Decimal(seen);
+  }
   return anchor;
 }
 
