@@ -257,6 +257,13 @@ void frameConvertPass::FlushRun(const vString& newTag) {
   // MIF repeats a Font naming the format in effect whenever another of its properties changes:
   // the run goes on, so that no part of it loses its format.
   if (!fontTag_.empty() && fontTag_ == newTag) return;
+  // A jump waiting for its link text moves on with it into the next run, so that the link
+  // lies inside that run's format instead of straddling two.
+  vString jump;
+  if (hypertextPending_ && jumpStart_ <= runText_.size()) {
+    jump = runText_.substr(jumpStart_);
+    runText_ = runText_.substr(0, jumpStart_);
+  }
   const kdtStyle_Data* style = nullptr;
   vString name;
   if (!fontTag_.empty() && ParagraphOptions(pgfTag_) != 0)
@@ -266,7 +273,8 @@ void frameConvertPass::FlushRun(const vString& newTag) {
     paragraphContent_ += ExpandMacro(name, runText_, style->macro(), 0);
   else
     paragraphContent_ += runText_;
-  runText_.clear();
+  runText_ = jump;
+  jumpStart_ = 0;
 }
 
 frameLevelStyle frameConvertPass::LevelStyle(const vString& tag) const {
@@ -415,6 +423,7 @@ void frameConvertPass::Marker_End() {
   fileBuiltins_["LINKFILE"] = vFile();
   textBuiltins_["LINKTAG"] = vString();
   if (type == frameHyperGotoFile || type == frameHyperGotoFileTag) {
+    jumpStart_ = runText_.size();
     vString file, tag;
     ParseLinkTarget(markerText_, &file, &tag);
     vFile target = file.empty() ? Document() : vFile(file, Document(), vString());

@@ -132,7 +132,8 @@ class frameConvertPass : public framePassBase {
   vString runText_, paragraphText_, paragraphContent_, fileBody_;
   vString elementContent_, elementName_;
   vString xrefSourceTag_;
-  bool xrefOpen_ = false;  // an XRef's macro is written and its XRefEnd not yet met
+  std::size_t jumpStart_ = 0;  // where the pending jump's macro output starts in the run text
+  bool xrefOpen_ = false;      // an XRef's macro is written and its XRefEnd not yet met
   frameLevels levels_;
   std::map<std::string, vFile> fileBuiltins_;
   std::unordered_map<std::string, vString> textBuiltins_;
