@@ -17,55 +17,34 @@ char upper(char c) {
 vString::vString(const char* text) : vString(std::string_view(text ? text : "")) {}
 
 vString::vString(std::string_view text) {
-  if (!text.empty()) rep_ = new Rep{1, std::string(text)};
+  if (!text.empty()) rep_ = std::make_shared<std::string>(text);
 }
 
 vString::vString(std::size_t count, char c) {
-  if (count) rep_ = new Rep{1, std::string(count, c)};
+  if (count) rep_ = std::make_shared<std::string>(count, c);
 }
 
-vString::vString(const vString& other) : vCollectable(other), rep_(other.rep_) {
-  if (rep_) ++rep_->refs;
-}
+vString::vString(const vString& other) = default;
 
-vString::vString(vString&& other) noexcept : rep_(other.rep_) {
-  other.rep_ = nullptr;
-}
+vString::vString(vString&& other) noexcept = default;
 
-vString& vString::operator=(const vString& other) {
-  if (other.rep_) ++other.rep_->refs;
-  release();
-  rep_ = other.rep_;
-  return *this;
-}
+vString& vString::operator=(const vString& other) = default;
 
-vString& vString::operator=(vString&& other) noexcept {
-  if (this != &other) {
-    release();
-    rep_ = other.rep_;
-    other.rep_ = nullptr;
-  }
-  return *this;
-}
+vString& vString::operator=(vString&& other) noexcept = default;
 
-vString::~vString() {
-  release();
-}
+vString::~vString() = default;
 
 void vString::release() {
-  if (rep_ && --rep_->refs == 0) delete rep_;
-  rep_ = nullptr;
+  rep_.reset();
 }
 
 std::string& vString::mutableText() {
   if (!rep_) {
-    rep_ = new Rep;
-  } else if (rep_->refs > 1) {
-    Rep* own = new Rep{1, rep_->text};
-    --rep_->refs;
-    rep_ = own;
+    rep_ = std::make_shared<std::string>();
+  } else if (rep_.use_count() > 1) {
+    rep_ = std::make_shared<std::string>(*rep_);
   }
-  return rep_->text;
+  return *rep_;
 }
 
 std::size_t vString::findIgnoreCase(std::string_view what, std::size_t from) const {
@@ -209,7 +188,7 @@ void vString::restoreContents(vPIStream& in) {
   if (!in.getNumber(length)) return;
   // Straight into this string's own text; it grows with what is read, not with `length`.
   in.getString(mutableText(), static_cast<std::size_t>(length));
-  if (rep_->text.empty()) clear();
+  if (rep_->empty()) clear();
 }
 
 vString operator+(const vString& a, std::string_view b) {

@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -29,11 +30,11 @@ class vString : public vCollectable {
   ~vString() override;
 
   // ---- access (pointers stay valid until this string is changed or destroyed)
-  std::size_t size() const { return rep_ ? rep_->text.size() : 0; }
+  std::size_t size() const { return rep_ ? rep_->size() : 0; }
   std::size_t length() const { return size(); }
   bool empty() const { return size() == 0; }
   bool isNull() const { return empty(); }
-  const char* data() const { return rep_ ? rep_->text.data() : ""; }
+  const char* data() const { return rep_ ? rep_->data() : ""; }
   // NUL-terminated; embedded NULs are kept in size().
   const char* c_str() const { return data(); }
   std::string_view view() const { return {data(), size()}; }
@@ -105,7 +106,7 @@ class vString : public vCollectable {
   unsigned hashIgnoreCase() const { return hashIgnoreCaseOf(view()); }
 
   // How many strings share this text (0 for the empty string); for tests of sharing.
-  std::size_t useCount() const { return rep_ ? rep_->refs : 0; }
+  std::size_t useCount() const { return rep_ ? static_cast<std::size_t>(rep_.use_count()) : 0; }
 
   // ---- collectable protocol
   vClassID classID() const override { return vStringID; }
@@ -119,14 +120,11 @@ class vString : public vCollectable {
   void restoreContents(vPIStream& in) override;
 
  private:
-  struct Rep {
-    std::size_t refs = 1;
-    std::string text;
-  };
   void release();
   std::string& mutableText();  // unshares first
 
-  Rep* rep_ = nullptr;
+  // The shared text; null for the empty string.
+  std::shared_ptr<std::string> rep_;
 };
 
 vString operator+(const vString& a, std::string_view b);
