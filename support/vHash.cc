@@ -15,6 +15,20 @@ vHash::vHash(const vHash& other) : vCollectable(other) {
   for (const auto& [key, entry] : other.map_) insert(copyOf(entry->key()), copyOf(entry->value()));
 }
 
+vHash::vHash(vHash&& other) noexcept : vCollectable(std::move(other)), map_(std::move(other.map_)) {
+  other.map_.clear();
+  ++other.generation_;
+}
+
+vHash& vHash::operator=(vHash&& other) noexcept {
+  if (this == &other) return *this;
+  map_ = std::move(other.map_);
+  other.map_.clear();
+  ++generation_;
+  ++other.generation_;
+  return *this;
+}
+
 vHash& vHash::operator=(const vHash& other) {
   if (this == &other) return *this;
   clear();
@@ -27,6 +41,7 @@ vCollectable* vHash::insert(vCollectablePtr key, vCollectablePtr value) {
   auto entry = std::make_shared<vAssociation>(std::move(key), std::move(value));
   vCollectable* k = entry->key();
   map_.emplace(k, std::move(entry));
+  ++generation_;
   return k;
 }
 
@@ -34,6 +49,7 @@ vCollectable* vHash::insertOrAssign(vCollectablePtr key, vCollectablePtr value) 
   if (!key) return nullptr;
   if (auto it = map_.find(key.get()); it != map_.end()) {
     it->second->setValue(std::move(value));
+    ++generation_;
     return it->second->key();
   }
   return insert(std::move(key), std::move(value));
@@ -68,6 +84,7 @@ std::shared_ptr<vAssociation> vHash::take(const vCollectable& key) {
   if (it == map_.end()) return nullptr;
   std::shared_ptr<vAssociation> entry = std::move(it->second);
   map_.erase(it);
+  ++generation_;
   return entry;
 }
 
@@ -122,6 +139,6 @@ void vHash::restoreContents(vPIStream& in) {
       return;
     }
     const vCollectable* key = entry->key();
-    map_.try_emplace(key, std::move(entry));
+    if (map_.try_emplace(key, std::move(entry)).second) ++generation_;
   }
 }

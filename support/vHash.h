@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -18,8 +19,8 @@ class vHash : public vCollectable {
   vHash(const vHash& other);
   // Assignment: clear, then insert a copy of every key with a copy of its value.
   vHash& operator=(const vHash& other);
-  vHash(vHash&&) noexcept = default;
-  vHash& operator=(vHash&&) noexcept = default;
+  vHash(vHash&& other) noexcept;
+  vHash& operator=(vHash&& other) noexcept;
   ~vHash() override = default;
 
   // Stores the pair when no equal key is present and returns the key; otherwise nothing
@@ -40,9 +41,16 @@ class vHash : public vCollectable {
   std::shared_ptr<vAssociation> take(const vCollectable& key);
   // For every entry of `other`: drop an entry with an equal key, then insert copies.
   void merge(const vHash& other);
-  void clear() { map_.clear(); }
+  void clear() {
+    map_.clear();
+    ++generation_;
+  }
   std::size_t size() const { return map_.size(); }
   bool empty() const { return map_.empty(); }
+  // Changes whenever an entry is added, removed or given another value through this dictionary
+  // (not when a value is changed in place, nor through an association handed out), so data
+  // derived from the entries can tell that it is stale.
+  std::uint64_t generation() const { return generation_; }
 
   // The entries in hash order (free: callers must not rely on it).
   std::vector<vAssociation*> entries() const;
@@ -68,4 +76,5 @@ class vHash : public vCollectable {
   // Keyed by the association's own key object.
   std::unordered_map<const vCollectable*, std::shared_ptr<vAssociation>, vValueHash, vValueEqual>
       map_;
+  std::uint64_t generation_ = 0;
 };

@@ -118,4 +118,48 @@ TEST(vHash, RestoreEmptiesFirstAndKeepsTheFirstOfDuplicateKeys) {
   EXPECT_EQ(valueOf(h.find(vString("k"))), 1);
 }
 
+// Every change of the entries made through the dictionary moves its generation on; lookups and
+// refused changes leave it.
+TEST(vHash, GenerationMovesOnWithEveryChange) {
+  vHash h;
+  std::uint64_t seen = h.generation();
+  auto moved = [&] {
+    const bool changed = h.generation() != seen;
+    seen = h.generation();
+    return changed;
+  };
+  h.insert(str("a"), num(1));
+  EXPECT_TRUE(moved());
+  h.insert(str("a"), num(2));
+  h.insert(nullptr, num(2));
+  h.find(vString("a"));
+  h.remove(vString("absent"));
+  EXPECT_FALSE(moved());
+  h.insertOrAssign(str("a"), num(3));
+  EXPECT_TRUE(moved());
+  h.remove(vString("a"));
+  EXPECT_TRUE(moved());
+  h.insert(str("b"), num(1));
+  moved();
+  EXPECT_NE(h.take(vString("b")), nullptr);
+  EXPECT_TRUE(moved());
+  vHash other;
+  other.insert(str("c"), num(1));
+  h.merge(other);
+  EXPECT_TRUE(moved());
+  h.clear();
+  EXPECT_TRUE(moved());
+  h = other;
+  EXPECT_TRUE(moved());
+  vHash taken;
+  taken = std::move(h);
+  EXPECT_TRUE(moved());
+  EXPECT_TRUE(h.empty());
+  std::string bytes = ":512\n\\[1\n:32776\n\\[:263\n\\[1\n\"k\"\\]:259\n\\[1\n\\]\\]\\]";
+  vPIStream in(bytes);
+  ASSERT_TRUE(vPersist::restore(in, h));
+  EXPECT_EQ(h.size(), 1u);
+  EXPECT_TRUE(moved());
+}
+
 }  // namespace

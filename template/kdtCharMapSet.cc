@@ -18,6 +18,21 @@ kdtCharMapSet_Entry::kdtCharMapSet_Entry()
   put(kdtTok::PassThrough, std::make_shared<kdtHash_vString>());
 }
 
+const kdtCharMapIndex* kdtCharMapSet_Entry::index() const {
+  const kdtTextHash* table = this->table();
+  const kdtHash_vString* pass = passThrough();
+  if (!index_ || !index_->describes(table, pass)) {
+    // Shared handles of the very tables found above: the index keeps them alive.
+    auto shared = [&](int token, const kdtTextHash* raw) {
+      auto held = std::dynamic_pointer_cast<const kdtTextHash>(findShared(kdtFSToken(token)));
+      return held.get() == raw ? held : nullptr;
+    };
+    index_ = std::make_shared<const kdtCharMapIndex>(shared(kdtTok::Hash, table),
+                                                     shared(kdtTok::PassThrough, pass));
+  }
+  return index_->usable() ? index_.get() : nullptr;
+}
+
 std::string kdtCharMapSet_Entry::lineFor(std::size_t i) const {
   vString source = nameAt(i);
   if (source.empty()) return "New Character Mapping";

@@ -2,6 +2,9 @@
 // characters (Symbolic) are translated into HTML text.
 #pragma once
 
+#include <memory>
+
+#include "template/kdtCharMapIndex.h"
 #include "template/kdtSelection.h"
 
 // Source string -> replacement, with the longest source to try and a pass-through table used
@@ -11,12 +14,18 @@ class kdtCharMapSet_Entry : public kdtNamedSelectionT<kdtCharMapSet_EntryID, vSt
   kdtCharMapSet_Entry();
   int maxCharSize() const { return intField(kdtTok::MaxCharSize); }
   kdtHash_vString* passThrough() const { return get<kdtHash_vString>(kdtTok::PassThrough); }
+  // The index of the table and the pass-through table as they are now (rebuilt after they
+  // change); null when they hold a key that is not text.
+  const kdtCharMapIndex* index() const;
   std::unique_ptr<vCollectable> copy() const override {
     return std::make_unique<kdtCharMapSet_Entry>(*this);
   }
 
  protected:
   std::string lineFor(std::size_t i) const override;
+
+ private:
+  mutable std::shared_ptr<const kdtCharMapIndex> index_;
 };
 
 class kdtCharMapSet : public kdtRecord {

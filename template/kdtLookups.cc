@@ -2,8 +2,6 @@
 #include "template/kdtLookups.h"
 
 #include <algorithm>
-#include <bit>
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,57 +45,6 @@ const kdtCharMapSet* FindSet(const kdtSelection_CharMapSets& sets, const kdtName
   return nullptr;
 }
 
-// Which first characters and which lengths the keys of the character tables have, so that
-// runs no key can match are never looked up. Keys longer than the longest run tried are left
-// out; keys of another class than text (a hostile file) make every run a candidate.
-class KeyFilter {
- public:
-  void all() { all_ = true; }
-  void add(const kdtTextHash& table, std::size_t longest) {
-    table.forEach([&](const vAssociation& a) {
-      auto* key = dynamic_cast<const vString*>(a.key());
-      if (!key) return all();
-      const std::size_t k = key->size();
-      if (k == 0 || k > longest) return;
-      first_.set(static_cast<unsigned char>(key->view()[0]));
-      longest_ = std::max(longest_, k);
-      if (k < 64)
-        lengths_ |= std::uint64_t{1} << (k - 1);
-      else if (auto at = std::lower_bound(long_.begin(), long_.end(), k);
-               at == long_.end() || *at != k)
-        long_.insert(at, k);
-    });
-  }
-  bool starts(char c) const { return all_ || first_.test(static_cast<unsigned char>(c)); }
-  // Calls `f` with every key length up to `n`, longest first, until it returns true; whether it
-  // did.
-  template <class F>
-  bool longestFirst(std::size_t n, F&& f) const {
-    if (all_) {
-      for (std::size_t k = n; k >= 1; --k)
-        if (f(k)) return true;
-      return false;
-    }
-    n = std::min(n, longest_);
-    for (auto at = std::upper_bound(long_.begin(), long_.end(), n); at != long_.begin();)
-      if (f(*--at)) return true;
-    std::uint64_t bits = n >= 63 ? lengths_ : lengths_ & ((std::uint64_t{1} << n) - 1);
-    while (bits != 0) {
-      const int top = 63 - std::countl_zero(bits);
-      if (f(static_cast<std::size_t>(top) + 1)) return true;
-      bits &= ~(std::uint64_t{1} << top);
-    }
-    return false;
-  }
-
- private:
-  bool all_ = false;
-  std::bitset<256> first_;
-  std::uint64_t lengths_ = 0;      // bit k-1: a key of length k (1-63)
-  std::vector<std::size_t> long_;  // the lengths of 64 and more, ascending
-  std::size_t longest_ = 0;
-};
-
 // The names of a selection, copied so that the selection may change while they are walked.
 std::vector<vString> Names(const kdtNamedSelection& sel) {
   std::vector<vString> names;
@@ -135,47 +82,35 @@ kdtCharMapSet* ResolveCharMapSet(const kdtFile& file, const kdtSelection_CharMap
   return linked ? linked : kdtCharMapSet::sharedEmpty();
 }
 
-void MapCharacters(vString& text, const kdtCharMapSet& set, bool passThrough) {
-  const kdtCharMapSet_Entry* normal = set.entry(kdtTok::Normal);
-  if (!normal) return;
-  const int maxSize = normal->maxCharSize();
-  const kdtTextHash* table = normal->table();
-  const kdtHash_vString* pass = passThrough ? normal->passThrough() : nullptr;
-  if (maxSize <= 0 || (!table && !pass)) return;
-  const std::string_view in = text.view();
-  // Most characters of a text start no mapped run: unless the tables are much larger than the
-  // lookups the text would take, one walk over their keys lets those characters go without
-  // being looked up, and tries only the lengths that keys have.
-  const std::size_t entries = (table ? table->size() : 0) + (pass ? pass->size() : 0);
-  const std::size_t tries = std::min(static_cast<std::size_t>(maxSize), in.size());
-  KeyFilter filter;
-  if (entries / 2 <= tries * in.size()) {
-    if (table) filter.add(*table, static_cast<std::size_t>(maxSize));
-    if (pass) filter.add(*pass, static_cast<std::size_t>(maxSize));
-  } else {
-    filter.all();
-  }
-  std::string out;
+namespace {
+
+// Replaces the mapped runs of `in` into `out` (left untouched when none is mapped); `find` gives
+// the value a run maps to, `starts` whether a byte may start a mapped run and `lengths` walks
+// the run lengths longest first.
+template <class Starts, class Lengths>
+bool MapRuns(std::string_view in, std::size_t maxSize, Starts&& starts, Lengths&& lengths,
+             std::string& out) {
   bool changed = false;
   std::size_t p = 0;
   while (p < in.size()) {
-    if (!filter.starts(in[p])) {
+    if (!starts(in[p])) {
       std::size_t q = p + 1;
-      while (q < in.size() && !filter.starts(in[q])) ++q;
+      while (q < in.size() && !starts(in[q])) ++q;
       if (changed) out.append(in.substr(p, q - p));
       p = q;
       continue;
     }
-    const std::size_t n = std::min(static_cast<std::size_t>(maxSize), in.size() - p);
+    const std::size_t n = std::min(maxSize, in.size() - p);
     const vCollectable* value = nullptr;
     std::size_t k = 0;
-    filter.longestFirst(n, [&](std::size_t length) {
-      std::string_view run = in.substr(p, length);
-      if (pass) value = pass->lookup(run);
-      if (!value && table) value = table->lookup(run);
-      k = length;
-      return value != nullptr;
-    });
+    lengths(
+        n,
+        [&](std::size_t length, const vCollectable* found) {
+          value = found;
+          k = length;
+          return value != nullptr;
+        },
+        p);
     if (!value) {
       if (changed) out += in[p];
       ++p;
@@ -187,8 +122,49 @@ void MapCharacters(vString& text, const kdtCharMapSet& set, bool passThrough) {
       out.assign(in.substr(0, p));
       changed = true;
     }
-    out += kdtText(value).view();
+    if (auto* s = dynamic_cast<const vString*>(value)) out += s->view();
     p += k;
+  }
+  return changed;
+}
+
+}  // namespace
+
+void MapCharacters(vString& text, const kdtCharMapSet& set, bool passThrough) {
+  const kdtCharMapSet_Entry* normal = set.entry(kdtTok::Normal);
+  if (!normal) return;
+  const int maxSize = normal->maxCharSize();
+  const kdtTextHash* table = normal->table();
+  const kdtHash_vString* pass = passThrough ? normal->passThrough() : nullptr;
+  if (maxSize <= 0 || (!table && !pass)) return;
+  const std::string_view in = text.view();
+  const std::size_t longest = static_cast<std::size_t>(maxSize);
+  std::string out;
+  bool changed = false;
+  if (const kdtCharMapIndex* index = normal->index()) {
+    // The index, kept with the entry, knows the sources of both tables: most characters start
+    // none and are copied without a lookup, and only the lengths sources have are tried.
+    changed = MapRuns(
+        in, longest, [&](char c) { return index->starts(c); },
+        [&](std::size_t n, auto&& f, std::size_t p) {
+          index->longestFirst(n, [&](std::size_t length) {
+            return f(length, index->value(in.substr(p, length), passThrough));
+          });
+        },
+        out);
+  } else {
+    // Tables with keys that are not text: every run is looked up, as the tables would answer.
+    changed = MapRuns(
+        in, longest, [](char) { return true; },
+        [&](std::size_t n, auto&& f, std::size_t p) {
+          for (std::size_t length = n; length >= 1; --length) {
+            std::string_view run = in.substr(p, length);
+            const vCollectable* value = pass ? pass->lookup(run) : nullptr;
+            if (!value && table) value = table->lookup(run);
+            if (f(length, value)) return;
+          }
+        },
+        out);
   }
   if (changed) text = vString(out);
 }

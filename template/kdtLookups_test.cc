@@ -149,6 +149,41 @@ TEST_F(LookupsTest, MapCharactersOfLongTextsFollowTheRule) {
   EXPECT_EQ(plain.str(), std::string(200, 'w'));
 }
 
+// Mapping keeps what it learns of the tables between calls: every change to them between two
+// calls must show in the second.
+TEST_F(LookupsTest, MapCharactersSeesEveryChangeOfTheTables) {
+  kdtCharMapSet_Entry* normal = charMap().entry(kdtTok::Normal);
+  normal->put(kdtTok::MaxCharSize, kdtInt(3));
+  normal->AddSorted("a", kdtStr("1"));
+  auto mapped = [&](const kdtCharMapSet& set, bool passThrough = false) {
+    vString text("abcab");
+    MapCharacters(text, set, passThrough);
+    return text.str();
+  };
+  EXPECT_EQ(mapped(charMap()), "1bc1b");
+  normal->AddSorted("bc", kdtStr("2"));
+  EXPECT_EQ(mapped(charMap()), "121b");
+  normal->table()->insertOrAssign(kdtStr("a"), kdtStr("A"));
+  EXPECT_EQ(mapped(charMap()), "A2Ab");
+  normal->table()->findEntry(vString("bc"))->setValue(kdtStr("B"));  // changed behind the table
+  EXPECT_EQ(mapped(charMap()), "ABAb");
+  normal->RemoveName("bc");
+  EXPECT_EQ(mapped(charMap()), "AbcAb");
+  normal->passThrough()->insert(kdtStr("ab"), kdtStr("P"));
+  EXPECT_EQ(mapped(charMap(), true), "PcP");
+  EXPECT_EQ(mapped(charMap()), "AbcAb");
+  const kdtCharMapSet copy(charMap());
+  auto fresh = std::make_shared<kdtHash_vString>();
+  fresh->insert(kdtStr("c"), kdtStr("3"));
+  normal->put(kdtTok::Hash, fresh);  // another table in the same place
+  EXPECT_EQ(mapped(charMap()), "ab3ab");
+  EXPECT_EQ(mapped(copy), "AbcAb");
+  normal->passThrough()->clear();
+  EXPECT_EQ(mapped(charMap(), true), "ab3ab");
+  normal->put(kdtTok::PassThrough, kdtStr("not a table"));
+  EXPECT_EQ(mapped(charMap(), true), "ab3ab");
+}
+
 TEST_F(LookupsTest, MapSymbolWithoutEntryIsEmpty) {
   kdtCharMapSet_Entry* symbolic = charMap().entry(kdtTok::Symbolic);
   symbolic->AddSorted("Bullet", kdtStr("&bull;"));
