@@ -1,12 +1,11 @@
 // The conversion driver's steps.
 #include "app/frameMifDriver.h"
 
-#include <ostream>
-#include <streambuf>
-#include <string_view>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "mif/frameMif.h"
-#include "mif/frameMifscan.h"
 #include "passes/frameConvertPass.h"
 #include "passes/frameEdition.h"
 #include "passes/frameScanPass.h"
@@ -15,43 +14,6 @@
 #include "support/vPath.h"
 #include "support/vSlist.h"
 #include "template/kdtFileSet.h"
-
-namespace {
-
-// Watches the scanner's and the parser's messages for the end of input inside a statement: the
-// scanner's end-state message, or the parser meeting the end code where a statement is still
-// open. Either means a truncated or damaged file, whose pages would otherwise be written as if
-// they were complete. Keeps only the ends of the current line, so a flood of messages costs no
-// memory.
-class EndOfInputWatch : public std::streambuf {
- public:
-  bool endedEarly() const { return endedEarly_; }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (c == traits_type::eof()) return traits_type::not_eof(c);
-    if (c == '\n') {
-      if (head_ == kScannerText || tail_.ends_with(kParserText)) endedEarly_ = true;
-      head_.clear();
-      tail_.clear();
-      return c;
-    }
-    if (head_.size() <= kScannerText.size()) head_ += static_cast<char>(c);
-    tail_ += static_cast<char>(c);
-    if (tail_.size() > 2 * kParserText.size()) tail_.erase(0, tail_.size() - kParserText.size());
-    return c;
-  }
-
- private:
-  static constexpr std::string_view kScannerText =
-      "Error: File ended while in a non-standard end state.";
-  static constexpr std::string_view kParserText = ": Encountered unexpected token 0";
-
-  std::string head_, tail_;
-  bool endedEarly_ = false;
-};
-
-}  // namespace
 
 vString& frameMifDriver::LastError(kdtFileSet& fileSet) {
   const vString key(frameLastErrorKey);
@@ -84,18 +46,13 @@ void frameMifDriver::RecordFailure(int index, const std::string& what) {
 }
 
 int frameMifDriver::Parse(framePass& pass, int index, const char* step) {
-  EndOfInputWatch watch;
-  std::ostream messages(&watch);
-  frameMifscan().SetMessageStream(&messages);
   frameMif parser(&fileSet_);
-  parser.SetMessageStream(&messages);
-  const int parsed = parser.ScanMIF(pass);
-  frameMifscan().SetMessageStream(nullptr);
-  if (!parsed) {
+  if (!parser.ScanMIF(pass)) {
     RecordFailure(index, std::string("could not be ") + step + ".\n");
     return 0;
   }
-  if (watch.endedEarly()) {
+  // A file cut short parses, and its pages would be written as if they were complete.
+  if (parser.EndedInsideStatement()) {
     RecordFailure(index, "ends inside a statement: it is truncated or damaged.\n");
     return 0;
   }

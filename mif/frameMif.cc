@@ -17,6 +17,7 @@ const vInt* P(const std::optional<vInt>& v) {
 
 int frameMif::ScanMIF(framePass& pass) {
   pass_ = &pass;
+  endedInside_ = false;
   file_ = pass.MifFile();
   if (!file_.check()) {
     pass_ = nullptr;
@@ -31,6 +32,7 @@ int frameMif::ScanMIF(framePass& pass) {
 
 int frameMif::ScanMIFText(framePass& pass, std::string text) {
   pass_ = &pass;
+  endedInside_ = false;
   scanner_ = &frameMifscan();
   if (scanner_->scanInProgress) vAssertFailed("scanInProgress==FALSE", "frameMif", __LINE__);
   int depth = scanner_->FileDepth();
@@ -72,6 +74,7 @@ int frameMif::Parse(int depth) {
     Message("       default triggered by someToken equal to " + std::to_string(last), false);
   }
   frameMifscan_CloseScanner();
+  if (scanner_->EndedInsideStatement()) endedInside_ = true;
   // A parse that ended early leaves its file open; close it so that the next scan starts clean.
   while (scanner_->FileDepth() > depth) frameMifscan_CloseFile();
   scanner_->scanInProgress = false;
@@ -101,6 +104,8 @@ void frameMif::Message(const std::string& text, bool located) {
 }
 
 void frameMif::Unexpected() {
+  // The end of input where a statement handler still waits for its end code.
+  if (tok_ == 0 && scanner_->AtEnd()) endedInside_ = true;
   Message(": Encountered unexpected token " + std::to_string(tok_));
 }
 

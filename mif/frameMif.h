@@ -40,6 +40,11 @@ class frameMif {
   int RunPass(int index, const PassFactory& make,
               const std::function<bool(framePass&)>& ready = nullptr);
 
+  // After a parse: whether its input ended while a statement was still open, a skipped one
+  // included (the scanner's end state), or before a statement's end code (the parser's own
+  // view). Either means the file is cut short or damaged, though it was parsed.
+  bool EndedInsideStatement() const { return endedInside_; }
+
   // Parser messages go to the error log and also to `also` when set.
   void SetMessageStream(std::ostream* also) { messages_ = also; }
 
@@ -97,6 +102,7 @@ class frameMif {
   std::ostream* messages_ = nullptr;
   vFile file_;   // the run's MIF file, as the pass gave it
   int tok_ = 0;  // lookahead token
+  bool endedInside_ = false;
 };
 
 #endif  // DOCWEAVE_MIF_FRAMEMIF_H_

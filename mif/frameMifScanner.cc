@@ -202,6 +202,7 @@ void frameMifScanner::PushInput(frameMifInput src) {
   if (!in->buf) Fatal("out of memory");
   p_ = lim_ = in->buf.get();
   *lim_ = 0;
+  if (!in_) endedOpen_ = false;  // a new outermost input
   in_ = std::move(in);
   ended_ = false;
   inComment_ = false;
@@ -229,6 +230,7 @@ void frameMifScanner::BeginScanner() {
   previous_ = ctx_;
   ctx_ = rules_.top;
   skipDepth_ = 0;
+  endedOpen_ = false;
   inComment_ = false;
   valuePending_ = false;
   passThru_.clear();
@@ -934,6 +936,9 @@ int frameMifScanner::EndOfInput() {
   }
   StartToken(p_);
   CloseFile();
+  // The skip context is an accepted end state, yet a skipped statement (its strings and raw-data
+  // blocks included) is open as long as its depth is above zero.
+  endedOpen_ = !Accepting() || skipDepth_ > 0;
   if (!Accepting()) {
     Message("Error: File ended while in a non-standard end state.",
             "       End state was " + std::to_string(ctx_));

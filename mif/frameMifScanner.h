@@ -63,6 +63,11 @@ class frameMifScanner {
   bool ValueWord() const { return valueWord_; }
   // True once the outermost input has ended (GetToken returns 0 for good).
   bool AtEnd() const { return ended_; }
+  // True once the outermost input has ended while a statement was still open: in a context in
+  // which the input may not end (that end is also reported on the logs), or inside a skipped
+  // statement, its string or its raw-data block (an end the logs accept silently). Either means
+  // the input is cut short or damaged. False before the end and after a clean end.
+  bool EndedInsideStatement() const { return endedOpen_; }
   // Open inputs, the current one included.
   int FileDepth() const { return static_cast<int>(files_.size()) + (in_ ? 1 : 0); }
   // Scanner messages go to the trace log and the error log, and also to `also` when set.
@@ -150,6 +155,7 @@ class frameMifScanner {
   bool valuePending_ = false;  // filter scanners: code "value follows" given, the word is next
   bool valueWord_ = false;     // the last token is a value word (its code may equal another's)
   bool ended_ = true;
+  bool endedOpen_ = false;  // the outermost input ended with a statement open
   std::string passThru_;
   std::ostream* messages_ = nullptr;
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -177,6 +178,93 @@ TEST(frameMifscan, EndStates) {
     EXPECT_EQ(log.text(), c.log) << c.input;
     EXPECT_EQ(frameMifscan().GetToken(), 0);  // and keeps returning 0
     EXPECT_EQ(frameMifscan().FileDepth(), 0);
+  }
+}
+
+// A document whose top-level statements the reader mostly skips: cut anywhere inside one of them,
+// the input ends with a statement open, though the skip context is an accepted end state.
+const std::string kSkippedDocument =
+    "<MIFFile 7.00> # a small document\n"
+    "<ColorCatalog\n"
+    " <Color <ColorTag `Black'> <ColorCyan 0.000000>>\n"
+    "> # end of ColorCatalog\n"
+    "<InsetData\n"
+    "=MATH\n"
+    "x < y > z\n"
+    "=EndInset\n"
+    ">\n"
+    "<Page\n"
+    " <PageType BodyPage>\n"
+    " <PageTag `1'>\n"
+    " <TextRect <ID 7> <BRect 1.0\" 1.0\" 6.5\" 9.0\">>\n"
+    ">\n"
+    "<TextFlow <TFTag `A'> <TFAutoConnect Yes>\n"
+    " <Para <PgfTag `Body'> <ParaLine <TextRectID 7> <String `Hello'>>>\n"
+    ">\n";
+
+struct Cut {
+  const char* what;
+  const char* after;  // the document is cut after the first occurrence of this text
+  bool open;          // a statement is open at the cut
+  bool logged;        // frameMifscan reports the end state on its logs
+};
+
+const Cut kCuts[] = {
+    {"inside a top-level skipped statement", "<ColorTag `Black'>", true, false},
+    {"inside a skipped string", "<ColorTag `Bla", true, true},
+    {"inside a raw-data block", "=MATH\nx <", true, true},
+    {"between two top-level statements", "> # end of ColorCatalog\n", false, false},
+    {"inside a skipped statement in a Page", "<BRect 1.0\"", true, false},
+    {"just after a raw-data block", "=EndInset\n>", false, false},
+    {"inside a skipped statement in a TextFlow", "<TFAutoConnect Ye", true, false},
+    {"inside a string", "<String `Hel", true, true},
+    {"after the last statement", "Hello'>>>\n>\n", false, false},
+};
+
+std::string CutDocument(const Cut& cut) {
+  const std::size_t at = kSkippedDocument.find(cut.after);
+  EXPECT_NE(at, std::string::npos) << cut.after;
+  return kSkippedDocument.substr(0, at + std::strlen(cut.after));
+}
+
+TEST(frameMifscan, InputEndingInsideAStatementIsTold) {
+  for (const Cut& cut : kCuts) {
+    LogCapture log;
+    frameMifScanner& s = frameMifscan();
+    Tokens(s, CutDocument(cut));
+    ASSERT_TRUE(s.AtEnd()) << cut.what;
+    EXPECT_EQ(s.EndedInsideStatement(), cut.open) << cut.what;
+    // The logs say what they always said: nothing for an end inside a skipped statement.
+    if (cut.logged) {
+      EXPECT_THAT(log.text(), HasSubstr("Error: File ended while in a non-standard end state.\n"))
+          << cut.what;
+    } else {
+      EXPECT_EQ(log.text(), "") << cut.what;
+    }
+  }
+  // Only the end tells: a new input starts clean, whatever the last one did.
+  frameMifScanner& s = frameMifscan();
+  Tokens(s, CutDocument(kCuts[0]));
+  ASSERT_TRUE(s.EndedInsideStatement());
+  s.BeginText(kSkippedDocument);
+  s.BeginScanner();
+  EXPECT_FALSE(s.EndedInsideStatement());
+  EXPECT_EQ(s.GetToken(), mif_MIFFile);
+  EXPECT_FALSE(s.EndedInsideStatement());
+  while (s.GetToken() != 0 || !s.AtEnd()) {
+  }
+  EXPECT_FALSE(s.EndedInsideStatement());
+}
+
+TEST(frameMifFilters, InputEndingInsideAStatementIsToldAndEchoed) {
+  LogCapture log;
+  for (const Cut& cut : kCuts) {
+    const std::string text = CutDocument(cut);
+    for (frameMifScanner* s : {&frameMifCondscan(), &frameMifPassscan(), &frameMifPrepscan()}) {
+      EXPECT_EQ(Echo(*s, text), text) << s->Rules().prefix << ": " << cut.what;
+      EXPECT_TRUE(s->AtEnd()) << s->Rules().prefix << ": " << cut.what;
+      EXPECT_EQ(s->EndedInsideStatement(), cut.open) << s->Rules().prefix << ": " << cut.what;
+    }
   }
 }
 

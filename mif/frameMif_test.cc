@@ -21,6 +21,7 @@ struct ParseResult {
   int result;
   std::string trace;
   std::string messages;
+  bool endedInside;
 };
 
 class frameMifTest : public ::testing::Test {
@@ -34,7 +35,7 @@ class frameMifTest : public ::testing::Test {
     frameMif parser;
     parser.SetMessageStream(&messages);
     int result = parser.ScanMIF(pass);
-    return {result, trace.str(), messages.str()};
+    return {result, trace.str(), messages.str(), parser.EndedInsideStatement()};
   }
 
   vScratchDirectory dir_;
@@ -140,6 +141,32 @@ TEST_F(frameMifTest, TruncatedFile) {
             "TextFlow_End\nSetStatement\t0\n");
   EXPECT_EQ(r.messages,
             "ERROR: 2: Encountered unexpected token 0\nERROR: 2: Encountered unexpected token 0\n");
+  EXPECT_TRUE(r.endedInside);
+}
+
+// A file cut short is parsed all the same (what it holds reaches the pass), but the parser tells
+// that its input ended inside a statement, a skipped one included.
+TEST_F(frameMifTest, EndInsideAStatementIsTold) {
+  const std::string document = kHead + "<ColorCatalog <Color <ColorTag `Black'>>>\n" +
+                               "<Page <PageType BodyPage> <TextRect <ID 7>>>\n" +
+                               "<TextFlow <TFAutoConnect Yes> <Para <ParaLine <String `x'>>>>\n";
+  const struct {
+    std::string text;
+    bool endedInside;
+  } cases[] = {
+      {document, false},
+      {document.substr(0, document.find("<Page")), false},
+      {document.substr(0, document.find("Black")), true},
+      {document.substr(0, document.find("<TextRect") + 12), true},
+      {document.substr(0, document.find("Yes")), true},
+      {document.substr(0, document.find("`x") + 2), true},
+      {document.substr(0, document.size() - 2), true},
+  };
+  for (const auto& c : cases) {
+    ParseResult r = Parse(c.text);
+    EXPECT_EQ(r.result, 1) << c.text;
+    EXPECT_EQ(r.endedInside, c.endedInside) << c.text;
+  }
 }
 
 TEST_F(frameMifTest, VersionsWithoutFraction) {
