@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "support/vMessageSink.h"
 #include "support/vTestScratch.h"
 #include "template/kdtFileSet.h"
@@ -142,6 +148,75 @@ TEST(frameDocweaveCommandTest, FileNamesAreTakenAsTheyAre) {
   EXPECT_EQ(result.messages.back(),
             std::make_pair(vMessageKind::kInfo, std::string("HTML conversion complete.")));
   EXPECT_EQ(vScratchDirectory::read(mif).substr(0, 14), "<MIFFile 5.00>");
+}
+
+// Cut anywhere inside a statement (one the reader skips included), a document converts to nothing:
+// the run fails with the text naming the file and leaves no page. Cut between two statements, it is
+// a complete document and converts.
+TEST(frameDocweaveCommandTest, ADocumentCutInsideAStatementWritesNoPage) {
+  const std::string document =
+      "<MIFFile 5.00> # a small document\n"
+      "<ColorCatalog\n"
+      " <Color <ColorTag `Black'> <ColorCyan 0.000000>>\n"
+      "> # end of ColorCatalog\n"
+      "<InsetData\n"
+      "=MATH\n"
+      "x < y > z\n"
+      "=EndInset\n"
+      ">\n"
+      "<Page\n"
+      " <PageType BodyPage>\n"
+      " <PageTag `1'>\n"
+      " <TextRect <ID 7> <BRect 1.0\" 1.0\" 6.5\" 9.0\">>\n"
+      ">\n"
+      "<TextFlow <TFTag `A'> <TFAutoConnect Yes>\n"
+      " <Para <PgfTag `Body'> <ParaLine <TextRectID 7> <String `Hello'>>>\n"
+      ">\n";
+  const struct {
+    const char* what;
+    const char* after;  // the document is cut after the first occurrence of this text
+    bool complete;
+  } cuts[] = {
+      {"inside a top-level skipped statement", "<ColorTag `Black'>", false},
+      {"inside a skipped string", "<ColorTag `Bla", false},
+      {"inside a raw-data block", "=MATH\nx <", false},
+      {"inside a skipped statement in a Page", "<BRect 1.0\"", false},
+      {"inside a skipped statement in a TextFlow", "<TFAutoConnect Ye", false},
+      {"inside a string", "<String `Hel", false},
+      {"between two top-level statements", "> # end of ColorCatalog\n", true},
+      {"after the last statement", "Hello'>>>\n>\n", true},
+  };
+  vScratchDirectory templates;
+  const std::string templateFile = templates.write("t.kdt", kdtTemplateText(kdtFileSet()));
+  for (const auto& cut : cuts) {
+    vScratchDirectory dir;
+    const std::size_t at = document.find(cut.after);
+    ASSERT_NE(at, std::string::npos) << cut.after;
+    const std::string mif =
+        dir.write("cut.mif", document.substr(0, at + std::string_view(cut.after).size()));
+    const RunResult result = run({"convert", "--template", templateFile, mif});
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(result.messages.empty()) << cut.what;
+    if (cut.complete) {
+      EXPECT_EQ(result.status, frameExitConverted) << cut.what;
+      EXPECT_EQ(result.messages.back(),
+                std::make_pair(vMessageKind::kInfo, std::string("HTML conversion complete.")))
+          << cut.what;
+      EXPECT_EQ(files, (std::vector<std::string>{"cut.mif", "cut.new"})) << cut.what;
+    } else {
+      EXPECT_EQ(result.status, frameExitFailed) << cut.what;
+      EXPECT_EQ(result.messages.back(),
+                std::make_pair(vMessageKind::kError,
+                               "The MIF file `" + mif +
+                                   "'\nends inside a statement: it is truncated or damaged.\n"))
+          << cut.what;
+      EXPECT_EQ(files, std::vector<std::string>{"cut.mif"}) << cut.what;
+    }
+  }
 }
 
 }  // namespace
