@@ -2,6 +2,7 @@
 #include "support/vString.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "support/vPortableStream.h"
 
@@ -173,6 +174,9 @@ int vString::compareTo(const vCollectable& other) const {
 }
 
 bool vString::isEqual(const vCollectable& other) const {
+  // Keys of text dictionaries are almost always plain strings: no search of the hierarchy.
+  if (typeid(other) == typeid(vString) && typeid(*this) == typeid(vString))
+    return view() == static_cast<const vString&>(other).view();
   auto* s = dynamic_cast<const vString*>(&other);
   return s && other.classID() == classID() && view() == s->view();
 }

@@ -2,6 +2,7 @@
 #include "template/kdtFSToken.h"
 
 #include <array>
+#include <typeinfo>
 
 #include "support/vFactory.h"
 
@@ -84,6 +85,8 @@ int kdtTokenValue(std::string_view name) {
 }
 
 bool kdtFSToken::isEqual(const vCollectable& other) const {
-  auto* t = dynamic_cast<const kdtFSToken*>(&other);
-  return t && t->classID() == classID() && t->value() == value();
+  // Every record field lookup ends here: the class is final, so its type identifies it without
+  // a search of the hierarchy.
+  return typeid(other) == typeid(kdtFSToken) &&
+         static_cast<const kdtFSToken&>(other).value() == value();
 }

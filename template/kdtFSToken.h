@@ -77,7 +77,7 @@ int kdtTokenValue(std::string_view name);
 
 inline constexpr unsigned short kdtFSTokenID = 1280;
 
-class kdtFSToken : public vInt {
+class kdtFSToken final : public vInt {
  public:
   kdtFSToken() = default;
   explicit kdtFSToken(int value) : vInt(value) {}
