@@ -18,17 +18,15 @@ kdtCharMapSet_Entry::kdtCharMapSet_Entry()
   put(kdtTok::PassThrough, std::make_shared<kdtHash_vString>());
 }
 
-const kdtCharMapIndex* kdtCharMapSet_Entry::index() const {
-  const kdtTextHash* table = this->table();
-  const kdtHash_vString* pass = passThrough();
+const kdtCharMapIndex* kdtCharMapSet_Entry::index(const kdtTextHash* table,
+                                                  const kdtHash_vString* pass) const {
   if (!index_ || !index_->describes(table, pass)) {
-    // Shared handles of the very tables found above: the index keeps them alive.
-    auto shared = [&](int token, const kdtTextHash* raw) {
-      auto held = std::dynamic_pointer_cast<const kdtTextHash>(findShared(kdtFSToken(token)));
-      return held.get() == raw ? held : nullptr;
-    };
-    index_ = std::make_shared<const kdtCharMapIndex>(shared(kdtTok::Hash, table),
-                                                     shared(kdtTok::PassThrough, pass));
+    // Shared handles of the very tables given: the index keeps them alive.
+    auto held = std::dynamic_pointer_cast<const kdtTextHash>(findShared(kdtFSToken(kdtTok::Hash)));
+    auto heldPass = std::dynamic_pointer_cast<const kdtHash_vString>(
+        findShared(kdtFSToken(kdtTok::PassThrough)));
+    if (held.get() != table || heldPass.get() != pass) return nullptr;
+    index_ = std::make_shared<const kdtCharMapIndex>(std::move(held), std::move(heldPass));
   }
   return index_->usable() ? index_.get() : nullptr;
 }

@@ -14,9 +14,10 @@ class kdtCharMapSet_Entry : public kdtNamedSelectionT<kdtCharMapSet_EntryID, vSt
   kdtCharMapSet_Entry();
   int maxCharSize() const { return intField(kdtTok::MaxCharSize); }
   kdtHash_vString* passThrough() const { return get<kdtHash_vString>(kdtTok::PassThrough); }
-  // The index of the table and the pass-through table as they are now (rebuilt after they
-  // change); null when they hold a key that is not text.
-  const kdtCharMapIndex* index() const;
+  // The index of `table` and `pass`, which must be this entry's table() and passThrough() as
+  // they are now (rebuilt after they change); null when they are not, or hold a key that is
+  // not text.
+  const kdtCharMapIndex* index(const kdtTextHash* table, const kdtHash_vString* pass) const;
   std::unique_ptr<vCollectable> copy() const override {
     return std::make_unique<kdtCharMapSet_Entry>(*this);
   }

@@ -135,13 +135,14 @@ void MapCharacters(vString& text, const kdtCharMapSet& set, bool passThrough) {
   if (!normal) return;
   const int maxSize = normal->maxCharSize();
   const kdtTextHash* table = normal->table();
-  const kdtHash_vString* pass = passThrough ? normal->passThrough() : nullptr;
+  const kdtHash_vString* passTable = normal->passThrough();
+  const kdtHash_vString* pass = passThrough ? passTable : nullptr;
   if (maxSize <= 0 || (!table && !pass)) return;
   const std::string_view in = text.view();
   const std::size_t longest = static_cast<std::size_t>(maxSize);
   std::string out;
   bool changed = false;
-  if (const kdtCharMapIndex* index = normal->index()) {
+  if (const kdtCharMapIndex* index = normal->index(table, passTable)) {
     // The index, kept with the entry, knows the sources of both tables: most characters start
     // none and are copied without a lookup, and only the lengths sources have are tried.
     changed = MapRuns(

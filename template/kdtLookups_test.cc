@@ -182,6 +182,10 @@ TEST_F(LookupsTest, MapCharactersSeesEveryChangeOfTheTables) {
   EXPECT_EQ(mapped(charMap(), true), "ab3ab");
   normal->put(kdtTok::PassThrough, kdtStr("not a table"));
   EXPECT_EQ(mapped(charMap(), true), "ab3ab");
+  // The index answers only for the entry's own tables.
+  kdtHash_vString stranger;
+  EXPECT_EQ(normal->index(&stranger, nullptr), nullptr);
+  EXPECT_NE(normal->index(normal->table(), normal->passThrough()), nullptr);
 }
 
 TEST_F(LookupsTest, MapSymbolWithoutEntryIsEmpty) {
