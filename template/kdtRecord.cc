@@ -2,6 +2,7 @@
 #include "template/kdtRecord.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "support/vFactory.h"
 #include "support/vPersist.h"
@@ -64,7 +65,26 @@ int kdtIntValue(const vCollectable* value, int fallback) {
 }
 
 vCollectable* kdtRecord::get(int token) const {
-  return find(kdtFSToken(token));
+  if (token < 1 || token > kdtTok::Last) return find(kdtFSToken(token));
+  // Records are read far more often than changed: one walk over the entries per change.
+  if (!fields_.slots || fields_.generation != generation()) refillSlots();
+  const vAssociation* entry = (*fields_.slots)[static_cast<std::size_t>(token)];
+  return entry ? entry->value() : nullptr;
+}
+
+void kdtRecord::refillSlots() const {
+  if (!fields_.slots)
+    fields_.slots = std::make_unique<std::array<const vAssociation*, kdtTok::Last + 1>>();
+  fields_.slots->fill(nullptr);
+  // Exactly the keys a lookup with a token would match: tokens, by value.
+  forEach([&](const vAssociation& entry) {
+    const vCollectable* key = entry.key();
+    if (!key || typeid(*key) != typeid(kdtFSToken)) return;
+    const int value = static_cast<const kdtFSToken*>(key)->value();
+    if (value >= 1 && value <= kdtTok::Last)
+      (*fields_.slots)[static_cast<std::size_t>(value)] = &entry;
+  });
+  fields_.generation = generation();
 }
 
 void kdtRecord::put(int token, vCollectablePtr value) {

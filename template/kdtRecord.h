@@ -3,6 +3,8 @@
 // last lookup, and the typed lists.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,7 @@
 // unexpected class (possible in a hostile file) also reads as null through the typed get.
 class kdtRecord : public vHash {
  public:
+  // The field's value; the fields of the named tokens are found without hashing.
   vCollectable* get(int token) const;
   template <class T>
   T* get(int token) const {
@@ -45,6 +48,21 @@ class kdtRecord : public vHash {
   kdtRecord() = default;
   // Token keys in ascending value first, then any other keys in hash order.
   std::vector<vAssociation*> saveOrder() const override;
+
+ private:
+  // Each named token's entry, as of the dictionary's generation; a copy starts without.
+  struct FieldSlots {
+    FieldSlots() = default;
+    FieldSlots(const FieldSlots&) {}
+    FieldSlots& operator=(const FieldSlots&) {
+      slots.reset();
+      return *this;
+    }
+    std::unique_ptr<std::array<const vAssociation*, kdtTok::Last + 1>> slots;
+    std::uint64_t generation = 0;
+  };
+  void refillSlots() const;
+  mutable FieldSlots fields_;
 };
 
 // A record class with a fixed identifier and nothing of its own.
