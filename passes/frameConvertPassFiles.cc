@@ -1,16 +1,16 @@
 // The output side of the convert pass: split-off files and their built-ins, the macros of
 // tables and anchored frames, which external files are written, and the predicted names of
 // linked documents.
-#include <fstream>
-#include <ostream>
+#include <sstream>
 #include <string>
 
 #include "passes/frameConvertPass.h"
 #include "passes/frameEdition.h"
+#include "passes/framePageFile.h"
 #include "passes/frameStatus.h"
 #include "support/vInt.h"
 #include "support/vLog.h"
-#include "support/vOutFile.h"
+#include "support/vPersistTag.h"
 #include "template/kdtEFiles.h"
 #include "template/kdtFileSet.h"
 #include "template/kdtLookups.h"
@@ -116,11 +116,15 @@ int frameConvertPass::IsGenerated(int kind) const {
 }
 
 bool frameConvertPass::WriteOutput(const vFile& file, const vString& text) {
-  vOutFile out(file);
-  if (out.isOpen()) out.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (out.close()) return true;
-  // No half-written page may stay behind looking complete.
-  vFile(file).remove();
+  // A page that cannot be written completely leaves the earlier one under its name, never a
+  // part of the new one that looks complete.
+  framePageFile page(file.fullPath().str());
+  bool ok = page.isOpen();
+  if (ok && file.hasTypeTag()) {
+    std::ostringstream tag;
+    ok = writeTag(tag, file.type()) && page.write(tag.view());
+  }
+  if (ok && page.write(text.view()) && page.commit()) return true;
   written_ = 0;
   LastError() = "Unable to write the HTML file " + file.fullPath();
   return false;

@@ -11,6 +11,7 @@
 #include "mif/frameMif.h"
 #include "passes/frameScanPass.h"
 #include "passes/frameTestDocument.h"
+#include "passes/frameTestFileSizeLimit.h"
 #include "support/vTestScratch.h"
 #include "template/kdtLookups.h"
 
@@ -297,6 +298,29 @@ TEST_F(frameConvertPassTest, APageThatCannotBeWrittenFailsThePassWithItsName) {
   EXPECT_EQ(*error, "Unable to write the HTML file " + dir_ / "doc.htm");
 }
 
+TEST_F(frameConvertPassTest, APageFailingHalfWayLeavesTheOlderPageAndNoTemporaryFile) {
+  dir_.write("doc.htm", "older page");
+  doc_.Para("Body", 10, 1, {{frameString(std::string(8192, 'x'))}});
+  Scan();
+  int written = 1;
+  {
+    frameConvertPass convert(tmpl_.set(), 1);
+    doc_.Replay(convert);
+    frameTestFileSizeLimit limit(1024);  // the disk fills part of the way into the page
+    convert.Finish();
+    written = convert.written();
+  }
+  EXPECT_EQ(written, 0);
+  auto error = std::dynamic_pointer_cast<vString>(
+      tmpl_.set().runtime().findShared(vString(frameLastErrorKey)));
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(*error, "Unable to write the HTML file " + dir_ / "doc.htm");
+  Files files;
+  for (const auto& f : std::filesystem::directory_iterator(dir_.path()))
+    files[f.path().filename().string()] = vScratchDirectory::read(f.path().string());
+  EXPECT_EQ(files, (Files{{"doc.mif", "<MIFFile 5.00>\n"}, {"doc.htm", "older page"}}));
+}
+
 TEST_F(frameConvertPassTest, NoPagesWhenTheGenerationListLacksNewFiles) {
   tmpl_.set().options()->put(kdtTok::GenerationList, std::make_shared<kdtList_FSToken>());
   doc_.Para("Body", 10, 1, {{frameString("x")}});
@@ -325,6 +349,42 @@ TEST(frameConvertPassAbandon, WritesNothingAfterAFailedParse) {
   int files = 0;
   for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 1);  // the document alone
+}
+
+// A failed parse after a split-off piece: the pieces before the cut are written whole, the one
+// in progress leaves the older page of its name as it was, and no temporary file stays.
+TEST(frameConvertPassAbandon, KeepsTheOlderLastPageAndLeavesNoTemporaryFile) {
+  vScratchDirectory dir;
+  dir.write("doc.mif", "<MIFFile 5.00>\n");
+  dir.write("doc1.htm", "older second page");
+  frameTestTemplate tmpl(dir / "doc.mif");
+  auto page = frameTestStyle("$Default;");
+  page->put(kdtTok::Extension, kdtStr("htm"));
+  tmpl.Style(kdtTok::NewFiles, "Default", page);
+  tmpl.Style(kdtTok::Paragraphs, "P", frameTestStyle("<P>$P;</P>\n", 5));
+  tmpl.Style(kdtTok::Paragraphs, "H", frameTestStyle("<H1>$H;</H1>\n", 5 | 8));
+  tmpl.Map(kdtTok::Paragraphs, "Body", "P");
+  tmpl.Map(kdtTok::Paragraphs, "Chapter", "H");
+  frameTestDocument doc;
+  doc.Page(true, 1)
+      .Para("Body", 1, 1, {{frameString("first")}})
+      .Para("Chapter", 2, 1, {{frameString("partial")}});
+  {
+    frameScanPass scan(tmpl.set(), 1);
+    doc.Replay(scan);
+  }
+  {
+    frameConvertPass convert(tmpl.set(), 1);
+    doc.Replay(convert);
+    convert.Abandon();
+    EXPECT_EQ(convert.written(), 1);
+  }
+  std::map<std::string, std::string> files;
+  for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+    files[f.path().filename().string()] = vScratchDirectory::read(f.path().string());
+  EXPECT_EQ(files, (std::map<std::string, std::string>{{"doc.mif", "<MIFFile 5.00>\n"},
+                                                        {"doc.htm", "<P>first\r\n</P>\r\n"},
+                                                        {"doc1.htm", "older second page"}}));
 }
 
 }  // namespace
