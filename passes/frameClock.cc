@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "passes/frameLocalTime.h"
+
 vString frameDateText(const std::tm& local) {
   static constexpr std::array<const char*, 12> kMonths = {
       "January", "February", "March",     "April",   "May",      "June",
@@ -25,9 +27,7 @@ vString frameTimeText(const std::tm& local, const char* zone) {
 }
 
 void frameNow(vString* date, vString* time) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  *date = frameDateText(local);
-  *time = frameTimeText(local, local.tm_zone);
+  frameLocalTime now = frameLocalTimeNow();
+  *date = frameDateText(now.fields);
+  *time = frameTimeText(now.fields, now.zone.c_str());
 }
