@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <utility>
 
 #include "passes/framePageFile.h"
@@ -20,7 +21,7 @@ constexpr std::size_t kNameKept = 200;
 constexpr int kAttempts = 64;
 
 // Eight characters from the system's random source; should it fail, a counter mixed with the
-// process id still gives distinct names within a run, and O_EXCL keeps them safe regardless.
+// process id and the time still gives distinct names, and O_EXCL keeps them safe regardless.
 std::string RandomSuffix() {
   static constexpr char kLetters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -28,7 +29,7 @@ std::string RandomSuffix() {
   unsigned char bytes[8];
   if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
     std::uint64_t mix = (static_cast<std::uint64_t>(::getpid()) << 32) ^ ++counter ^
-                        reinterpret_cast<std::uintptr_t>(&mix);
+                        static_cast<std::uint64_t>(std::time(nullptr));
     for (unsigned char& b : bytes) {
       mix = mix * 6364136223846793005u + 1442695040888963407u;
       b = static_cast<unsigned char>(mix >> 56);
