@@ -123,22 +123,18 @@ bool vHash::isEqual(const vCollectable& other) const {
 }
 
 void vHash::saveContents(vPOStream& out) const {
-  std::vector<vAssociation*> order = saveOrder();
-  out.putNumber(static_cast<unsigned long long>(order.size()));
-  for (const vAssociation* entry : order) vPersist::save(entry, out);
+  vPersist::saveEach(saveOrder(), out);
 }
 
 void vHash::restoreContents(vPIStream& in) {
   clear();
-  unsigned long long count = 0;
-  if (!in.getNumber(count)) return;
-  for (unsigned long long i = 0; i < count && in.good(); ++i) {
-    auto entry = std::dynamic_pointer_cast<vAssociation>(vPersist::restore(in));
+  vPersist::restoreEach(in, [&](vCollectablePtr object) {
+    auto entry = std::dynamic_pointer_cast<vAssociation>(std::move(object));
     if (!entry || !entry->key()) {
       in.setFailed();
       return;
     }
     const vCollectable* key = entry->key();
     if (map_.try_emplace(key, std::move(entry)).second) ++generation_;
-  }
+  });
 }

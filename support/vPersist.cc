@@ -105,6 +105,19 @@ void vPersist::save(const vCollectable* object, vPOStream& out) {
   if (outermost) out.storeTable_ = nullptr;
 }
 
+void vPersist::saveCount(std::size_t count, vPOStream& out) {
+  out.putNumber(static_cast<unsigned long long>(count));
+}
+
+void vPersist::restoreEach(vPIStream& in, const std::function<void(vCollectablePtr)>& keep) {
+  unsigned long long count = 0;
+  if (!in.getNumber(count)) return;
+  for (unsigned long long i = 0; i < count && in.good(); ++i) {
+    vCollectablePtr member = restore(in);
+    if (in.good()) keep(std::move(member));
+  }
+}
+
 vCollectablePtr vPersist::restore(vPIStream& in) {
   bool ok = false;
   vCollectablePtr object = restoreObject(in, nullptr, ok);

@@ -5,6 +5,9 @@
 // saveContents/restoreContents make on the same stream.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+
 #include "support/vCollectable.h"
 
 class vPersist {
@@ -23,6 +26,17 @@ class vPersist {
   // name `existing` itself.  False when the stream failed.
   static bool restore(vPIStream& in, vCollectable& existing);
 
+  // Writes the number of `members`, then each one as a nested object (a null one as "@0"):
+  // the form every collection stores its members in.
+  template <class Range>
+  static void saveEach(const Range& members, vPOStream& out) {
+    saveCount(members.size(), out);
+    for (const auto& member : members) save(rawOf(member), out);
+  }
+  // Reads what saveEach wrote, handing each object to `keep` in order while the stream stays
+  // good; the count bounds the loop but sizes nothing, so a hostile count costs no memory.
+  static void restoreEach(vPIStream& in, const std::function<void(vCollectablePtr)>& keep);
+
   // Restores one object and keeps it only if it is a T.
   template <class T>
   static std::shared_ptr<T> restoreAs(vPIStream& in) {
@@ -30,5 +44,8 @@ class vPersist {
   }
 
  private:
+  static void saveCount(std::size_t count, vPOStream& out);
+  static const vCollectable* rawOf(const vCollectable* p) { return p; }
+  static const vCollectable* rawOf(const vCollectablePtr& p) { return p.get(); }
   static vCollectablePtr restoreObject(vPIStream& in, vCollectable* existing, bool& ok);
 };

@@ -5,7 +5,6 @@
 
 #include "support/vDeepEqual.h"
 #include "support/vPersist.h"
-#include "support/vPortableStream.h"
 #include "support/vString.h"
 
 namespace {
@@ -96,16 +95,10 @@ bool vSlist::isEqual(const vCollectable& other) const {
 }
 
 void vSlist::saveContents(vPOStream& out) const {
-  out.putNumber(static_cast<unsigned long long>(members_.size()));
-  for (const auto& m : members_) vPersist::save(m.get(), out);
+  vPersist::saveEach(members_, out);
 }
 
 void vSlist::restoreContents(vPIStream& in) {
   clear();
-  unsigned long long count = 0;
-  if (!in.getNumber(count)) return;
-  for (unsigned long long i = 0; i < count && in.good(); ++i) {
-    vCollectablePtr member = vPersist::restore(in);
-    if (in.good()) members_.push_back(std::move(member));
-  }
+  vPersist::restoreEach(in, [&](vCollectablePtr member) { members_.push_back(std::move(member)); });
 }

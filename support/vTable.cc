@@ -3,7 +3,6 @@
 
 #include "support/vDeepEqual.h"
 #include "support/vPersist.h"
-#include "support/vPortableStream.h"
 
 vTable::vTable(const vTable& other) : vCollectable(other) {
   for (const auto& m : other.members_) insert(m->copy());
@@ -48,16 +47,10 @@ bool vTable::isEqual(const vCollectable& other) const {
 }
 
 void vTable::saveContents(vPOStream& out) const {
-  out.putNumber(static_cast<unsigned long long>(members_.size()));
-  for (const auto& m : members_) vPersist::save(m.get(), out);
+  vPersist::saveEach(members_, out);
 }
 
 void vTable::restoreContents(vPIStream& in) {
   clear();
-  unsigned long long count = 0;
-  if (!in.getNumber(count)) return;
-  for (unsigned long long i = 0; i < count && in.good(); ++i) {
-    vCollectablePtr member = vPersist::restore(in);
-    if (in.good()) insert(std::move(member));
-  }
+  vPersist::restoreEach(in, [&](vCollectablePtr member) { insert(std::move(member)); });
 }
