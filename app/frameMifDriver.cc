@@ -8,6 +8,7 @@
 #include "mif/frameMif.h"
 #include "passes/frameConvertPass.h"
 #include "passes/frameEdition.h"
+#include "passes/framePassBase.h"
 #include "passes/frameScanPass.h"
 #include "support/vFile.h"
 #include "support/vLog.h"
@@ -16,11 +17,7 @@
 #include "template/kdtFileSet.h"
 
 vString& frameMifDriver::LastError(kdtFileSet& fileSet) {
-  const vString key(frameLastErrorKey);
-  if (auto* text = dynamic_cast<vString*>(fileSet.runtime().find(key))) return *text;
-  auto made = std::make_shared<vString>();
-  fileSet.runtime().insertOrAssign(std::make_shared<vString>(key), made);
-  return *made;
+  return *framePassBase::Record<vString>(fileSet.runtime(), frameLastErrorKey);
 }
 
 kdtFile& frameMifDriver::Entry(int index) const {

@@ -89,6 +89,10 @@ class framePassBase : public framePass {
   int NewFileNumber() const;
   // Splits a hypertext command into its target document and tag.
   static void ParseLinkTarget(const vString& text, vString* file, vString* tag);
+  // A record of the template's (or the entry's) run-time dictionary, created empty when absent
+  // or of another class.
+  template <class T>
+  static std::shared_ptr<T> Record(vHash& dictionary, const char* key);
 
   // ---- context, for the passes and for tests
   int statement() const { return statement_; }
@@ -114,11 +118,6 @@ class framePassBase : public framePass {
   const vFile& Document() const;
   // The file index of `document` among entries 1 and up, or 0 when none holds it.
   int DocumentIndex(const vFile& document) const;
-  // A record of the template's (or the entry's) run-time dictionary, created empty when absent
-  // or of another class.
-  template <class T>
-  static std::shared_ptr<T> Record(vHash& dictionary, const char* key);
-
   // "Foundry": the host application writes the entry's intermediate MIF file from its
   // document; through the condition filter, from the MIF file with hidden conditions removed.
   // Each returns the new ok value and leaves the reason of a failure in LastError().
