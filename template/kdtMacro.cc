@@ -166,34 +166,43 @@ void Expansion::report(const kdtMacroscanToken& token) {
 vString Expansion::run() {
   kdtMacroscanToken t = scanner_.next();
   while (t.kind != Kind::kEnd) {
-    if (!inCall()) {
-      switch (t.kind) {
-        case Kind::kText:
-        case Kind::kEscaped:
-        case Kind::kEndOfCall:
-        case Kind::kSeparator:
-        case Kind::kEndOfFilter:
-        case Kind::kFilterText:
+    // Text and references go into the argument being collected, or outside any call to the output.
+    vString& into = inCall() ? top().current : output_;
+    switch (t.kind) {
+      case Kind::kText:
+      case Kind::kEscaped:
+        into.append(t.text);
+        break;
+      case Kind::kReference:
+        callBack(kdtMacroReference, t.name);
+        into.append(result_.view());
+        break;
+      case Kind::kSilentReference:
+        callBack(kdtMacroSilentReference, t.name);
+        break;
+      case Kind::kCall:
+      case Kind::kSilentCall:
+        openCall(t);
+        break;
+      case Kind::kFilteredReference: {
+        callBack(kdtMacroReference, t.name);
+        vString subject = result_;
+        t = readFilter(subject, into);
+        continue;
+      }
+      case Kind::kSeparator:
+        if (inCall())
+          endArgument();
+        else
           output_.append(t.text);
-          break;
-        case Kind::kReference:
-          callBack(kdtMacroReference, t.name);
-          output_.append(result_.view());
-          break;
-        case Kind::kSilentReference:
-          callBack(kdtMacroSilentReference, t.name);
-          break;
-        case Kind::kCall:
-        case Kind::kSilentCall:
-          openCall(t);
-          break;
-        case Kind::kFilteredReference: {
-          callBack(kdtMacroReference, t.name);
-          vString subject = result_;
-          t = readFilter(subject, output_);
-          continue;
-        }
-        case Kind::kFilteredEndOfCall: {
+        break;
+      case Kind::kEndOfCall:
+      case Kind::kFilteredEndOfCall: {
+        if (!inCall()) {
+          if (t.kind == Kind::kEndOfCall) {
+            output_.append(t.text);
+            break;
+          }
           // No call is open, so this is literal text; a quoted string after it is copied as
           // written, not read as a filter.
           std::size_t from = t.offset;
@@ -203,62 +212,32 @@ vString Expansion::run() {
           output_.append(input_.substr(from, t.offset - from));
           continue;
         }
-        case Kind::kError:
-          report(t);
-          break;
-        case Kind::kEnd:
-          break;
-      }
-    } else {
-      switch (t.kind) {
-        case Kind::kText:
-        case Kind::kEscaped:
-          top().current.append(t.text);
-          break;
-        case Kind::kReference:
-          callBack(kdtMacroReference, t.name);
-          top().current.append(result_.view());
-          break;
-        case Kind::kSilentReference:
-          callBack(kdtMacroSilentReference, t.name);
-          break;
-        case Kind::kCall:
-        case Kind::kSilentCall:
-          openCall(t);
-          break;
-        case Kind::kFilteredReference: {
-          callBack(kdtMacroReference, t.name);
+        bool silent = top().silent;
+        finishCall();
+        vString& result = silent ? discard_ : inCall() ? top().current : output_;
+        if (t.kind == Kind::kEndOfCall) {
+          result.append(result_.view());
+        } else {
           vString subject = result_;
-          t = readFilter(subject, top().current);
+          t = readFilter(subject, result);
+          discard_.clear();
           continue;
         }
-        case Kind::kSeparator:
-          endArgument();
-          break;
-        case Kind::kEndOfCall:
-        case Kind::kFilteredEndOfCall: {
-          bool silent = top().silent;
-          finishCall();
-          vString& into = silent ? discard_ : inCall() ? top().current : output_;
-          if (t.kind == Kind::kEndOfCall) {
-            into.append(result_.view());
-          } else {
-            vString subject = result_;
-            t = readFilter(subject, into);
-            discard_.clear();
-            continue;
-          }
-          discard_.clear();
-          break;
-        }
-        case Kind::kEndOfFilter:
-        case Kind::kFilterText:
-        case Kind::kError:
-          report(t);
-          break;
-        case Kind::kEnd:
-          break;
+        discard_.clear();
+        break;
       }
+      case Kind::kEndOfFilter:
+      case Kind::kFilterText:
+        if (inCall())
+          report(t);
+        else
+          output_.append(t.text);
+        break;
+      case Kind::kError:
+        report(t);
+        break;
+      case Kind::kEnd:
+        break;
     }
     t = scanner_.next();
   }
