@@ -9,24 +9,16 @@
 //   convert_bench [benchmark flags]
 //   convert_bench --synthetic FROM TO BYTES   (used by the run to make the synthetic file)
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/benchProcess.h"
 
 namespace {
 
@@ -38,38 +30,6 @@ struct Measure {
   std::uint64_t bytes = 0, largestPage = 0;
 };
 std::map<std::string, Measure> results;
-
-fs::path SelfDir() {
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/exe", ec).parent_path();
-}
-
-// Runs a program in `dir` to its end with its output on the null device; its wall time in
-// seconds and its peak resident memory in KiB. True when it ended with status 0.
-bool RunChild(const std::vector<std::string>& argv, const fs::path& dir, double* seconds,
-              long* peakKb) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const std::string cwd = fs::current_path().string();
-  fs::current_path(dir);
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid;
-  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  fs::current_path(cwd);
-  if (rc != 0) return false;
-  int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) return false;
-  *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  *peakKb = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // A folder of its own for each input, holding a copy of it: the pages are written beside it.
 fs::path WorkDir(const std::string& path) {
@@ -84,15 +44,18 @@ fs::path WorkDir(const std::string& path) {
 void BM_docweave(benchmark::State& state, std::string path, std::string templateFile) {
   const fs::path dir = WorkDir(path);
   const std::string name = fs::path(path).filename().string();
-  const std::string converter = (SelfDir().parent_path() / "fmhome" / "docweave").string();
+  const std::string converter = (benchSelfDir().parent_path() / "fmhome" / "docweave").string();
   long peak = 0;
   for (auto _ : state) {
-    double seconds = 0;
-    if (!RunChild({converter, "convert", "--template", templateFile, name}, dir, &seconds, &peak)) {
+    benchChildCost cost;
+    const bool ran = benchRunChild({converter, "convert", "--template", templateFile, name}, &cost,
+                                   nullptr, dir);
+    peak = cost.peakKb;
+    if (!ran) {
       state.SkipWithError("docweave convert failed");
       break;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(cost.wallSeconds);
   }
   Measure& m = results[path];
   m.bytes = fs::file_size(path);
@@ -109,12 +72,14 @@ void BM_mifwalk(benchmark::State& state, std::string path) {
   const std::uint64_t size = fs::file_size(path);
   long peak = 0;
   for (auto _ : state) {
-    double seconds = 0;
-    if (!RunChild({(SelfDir() / "mifwalk").string(), path}, fs::current_path(), &seconds, &peak)) {
+    benchChildCost cost;
+    const bool ran = benchRunChild({(benchSelfDir() / "mifwalk").string(), path}, &cost);
+    peak = cost.peakKb;
+    if (!ran) {
       state.SkipWithError("mifwalk did not run (build the mifwalk target)");
       break;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(cost.wallSeconds);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
   state.counters["peak_KiB"] = static_cast<double>(peak);
@@ -141,28 +106,14 @@ class Collector : public benchmark::ConsoleReporter {
   }
 };
 
-// Writes `to`: the text of `from` with its text flows repeated until it holds `atLeast` bytes.
-// Runs in a child of its own (--synthetic), so the harness never holds the file's text: a
-// child's peak memory counts the harness's own until the child starts its program.
-int WriteSynthetic(const std::string& from, const std::string& to, std::uint64_t atLeast) {
-  std::ifstream in(from, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const std::size_t flows = text.find("\n<TextFlow ");
-  if (flows == std::string::npos) return 1;
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  out << text.substr(0, flows);
-  const std::string_view body = std::string_view(text).substr(flows);
-  for (std::uint64_t n = flows; n < atLeast; n += body.size()) out << body;
-  return out ? 0 : 1;
-}
-
+// The synthetic file, made in a child of its own (--synthetic), so the harness never holds the
+// file's text: a child's peak memory counts the harness's own until the child starts its program.
 std::string MakeSynthetic(const std::string& from, std::uint64_t atLeast) {
   const std::string path = (fs::temp_directory_path() / "docweave-convert-bench.mif").string();
-  double seconds = 0;
-  long peak = 0;
-  if (!RunChild({(SelfDir() / "convert_bench").string(), "--synthetic", from, path,
-                 std::to_string(atLeast)},
-                fs::current_path(), &seconds, &peak)) {
+  benchChildCost cost;
+  if (!benchRunChild({(benchSelfDir() / "convert_bench").string(), "--synthetic", from, path,
+                      std::to_string(atLeast)},
+                     &cost)) {
     return {};
   }
   return path;
@@ -172,13 +123,11 @@ std::string MakeSynthetic(const std::string& from, std::uint64_t atLeast) {
 // newly made template.
 std::string TemplateFile() {
   const fs::path fmhome =
-      SelfDir().parent_path() / "fmhome" / "fminit" / "docweave" / "vintner.kdt";
+      benchSelfDir().parent_path() / "fmhome" / "fminit" / "docweave" / "vintner.kdt";
   if (fs::exists(fmhome)) return fmhome.string();
   const fs::path made = fs::temp_directory_path() / "docweave-convert-bench.kdt";
-  double seconds = 0;
-  long peak = 0;
-  if (!RunChild({(SelfDir() / "kdt").string(), "new", "-o", made.string()}, fs::current_path(),
-                &seconds, &peak)) {
+  benchChildCost cost;
+  if (!benchRunChild({(benchSelfDir() / "kdt").string(), "new", "-o", made.string()}, &cost)) {
     return {};
   }
   return made.string();
@@ -188,17 +137,11 @@ std::string TemplateFile() {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--synthetic") {
-    return WriteSynthetic(argv[2], argv[3], std::stoull(argv[4]));
+    return benchWriteSynthetic(argv[2], argv[3], std::stoull(argv[4])) ? 0 : 1;
   }
   const fs::path corpus = fs::path(DOCWEAVE_SHARED_DIR) / "corpus" / "files";
-  std::error_code ec;
-  std::vector<std::pair<std::uint64_t, std::string>> bySize;
-  for (const auto& e : fs::directory_iterator(corpus, ec)) {
-    if (e.is_regular_file() && e.path().extension() == ".mif") {
-      bySize.emplace_back(e.file_size(), e.path().string());
-    }
-  }
-  if (bySize.empty()) {
+  std::vector<std::string> files = benchLargestFiles(corpus, 3);
+  if (files.empty()) {
     std::fprintf(stderr, "convert_bench: no MIF corpus at %s\n", corpus.c_str());
     return 0;
   }
@@ -207,10 +150,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "convert_bench: no template (build the kdt target)\n");
     return 1;
   }
-  std::sort(bySize.rbegin(), bySize.rend());
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < bySize.size() && i < 3; ++i) files.push_back(bySize[i].second);
-  const std::string synthetic = MakeSynthetic(bySize.front().second, 110u << 20);
+  const std::string synthetic = MakeSynthetic(files.front(), 110u << 20);
   if (!synthetic.empty()) files.push_back(synthetic);
 
   for (const std::string& f : files) {
@@ -240,10 +180,11 @@ int main(int argc, char** argv) {
                 m.walkSeconds / m.convertSeconds, m.convertPeakKb, m.walkPeakKb,
                 static_cast<unsigned long long>(m.largestPage / 1024));
   }
-  double seconds = 0;
-  long floorKb = 0;
-  RunChild({"/bin/true"}, fs::current_path(), &seconds, &floorKb);
-  std::printf("measurement floor (peak of /bin/true started the same way): %ld KiB\n", floorKb);
+  benchChildCost floorRun;
+  benchRunChild({"/bin/true"}, &floorRun);
+  std::printf("measurement floor (peak of /bin/true started the same way): %ld KiB\n",
+              floorRun.peakKb);
+  std::error_code ec;
   fs::remove_all(fs::temp_directory_path() / ("docweave-convert-bench-" + std::to_string(getpid())),
                  ec);
   if (!synthetic.empty()) fs::remove(synthetic, ec);

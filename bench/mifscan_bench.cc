@@ -8,25 +8,17 @@
 //   mifscan_bench [benchmark flags]        run everything
 //   mifscan_bench --scan FILE              one ScanMIF run (used for the memory measurement)
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/benchProcess.h"
 #include "mif/frameMif.h"
 #include "mif/frameMifSilentPass.h"
-
-extern char** environ;
 
 namespace {
 
@@ -38,11 +30,6 @@ struct Measure {
   std::uint64_t bytes = 0;
 };
 std::map<std::string, Measure> results;
-
-std::string SelfDir() {
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/exe", ec).parent_path().string();
-}
 
 int ScanOnce(const std::string& path) {
   frameMifSilentPass pass{vFile{vString(path)}};
@@ -62,44 +49,15 @@ long PeakKb() {
   return -1;
 }
 
-// Runs a program to its end, its standard output into `out`; its CPU time in seconds.
-bool RunChild(const std::vector<std::string>& argv, double* seconds, std::string* out) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  pid_t pid;
-  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  if (rc == 0) {
-    char buf[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) out->append(buf, n);
-  }
-  close(pipeFds[0]);
-  if (rc != 0) return false;
-  int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) return false;
-  *seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void BM_ScanMIF(benchmark::State& state, std::string path) {
   std::uint64_t size = fs::file_size(path);
   for (auto _ : state) {
     if (ScanOnce(path) != 0) state.SkipWithError("ScanMIF failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
-  double seconds = 0;
+  benchChildCost cost;
   std::string out;
-  RunChild({SelfDir() + "/mifscan_bench", "--scan", path}, &seconds, &out);
+  benchRunChild({(benchSelfDir() / "mifscan_bench").string(), "--scan", path}, &cost, &out);
   long peak = out.empty() ? -1 : std::stol(out);
   state.counters["peak_KiB"] = static_cast<double>(peak);
   Measure& m = results[path];
@@ -110,13 +68,13 @@ void BM_ScanMIF(benchmark::State& state, std::string path) {
 void BM_mifwalk(benchmark::State& state, std::string path) {
   std::uint64_t size = fs::file_size(path);
   for (auto _ : state) {
-    double seconds = 0;
+    benchChildCost cost;
     std::string out;
-    if (!RunChild({SelfDir() + "/mifwalk", path}, &seconds, &out)) {
+    if (!benchRunChild({(benchSelfDir() / "mifwalk").string(), path}, &cost, &out)) {
       state.SkipWithError("mifwalk did not run (build the mifwalk target)");
       break;
     }
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(cost.cpuSeconds);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
@@ -139,21 +97,6 @@ class Collector : public benchmark::ConsoleReporter {
   }
 };
 
-std::string MakeSynthetic(const std::string& from, std::uint64_t atLeast) {
-  std::ifstream in(from, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
-  std::size_t flows = text.find("\n<TextFlow ");
-  if (flows == std::string::npos) return {};
-  std::string path = (fs::temp_directory_path() / "docweave-mifscan-bench.mif").string();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text.substr(0, flows);
-  std::string_view body = std::string_view(text).substr(flows);
-  for (std::uint64_t n = flows; n < atLeast; n += body.size()) out << body;
-  return out ? path : std::string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,18 +106,17 @@ int main(int argc, char** argv) {
     return r;
   }
 
-  std::vector<std::string> files;
-  fs::path corpus = fs::path(DOCWEAVE_SHARED_DIR) / "corpus" / "files";
-  std::error_code ec;
-  std::vector<std::pair<std::uint64_t, std::string>> bySize;
-  for (const auto& e : fs::directory_iterator(corpus, ec)) {
-    if (e.is_regular_file()) bySize.emplace_back(e.file_size(), e.path().string());
-  }
-  std::sort(bySize.rbegin(), bySize.rend());
-  for (std::size_t i = 0; i < bySize.size() && i < 3; ++i) files.push_back(bySize[i].second);
+  const fs::path corpus = fs::path(DOCWEAVE_SHARED_DIR) / "corpus" / "files";
+  std::vector<std::string> files = benchLargestFiles(corpus, 3);
   std::string synthetic;
-  if (!bySize.empty()) synthetic = MakeSynthetic(bySize.front().second, 110u << 20);
-  if (!synthetic.empty()) files.push_back(synthetic);
+  if (!files.empty()) {
+    synthetic = (fs::temp_directory_path() / "docweave-mifscan-bench.mif").string();
+    if (benchWriteSynthetic(files.front(), synthetic, 110u << 20)) {
+      files.push_back(synthetic);
+    } else {
+      synthetic.clear();
+    }
+  }
   if (files.empty()) {
     std::fprintf(stderr, "mifscan_bench: no MIF corpus at %s\n", corpus.c_str());
     return 0;
@@ -204,6 +146,7 @@ int main(int argc, char** argv) {
                 mb, mb / m.scanSeconds, mb / m.walkSeconds, m.walkSeconds / m.scanSeconds,
                 m.scanPeakKb);
   }
+  std::error_code ec;
   if (!synthetic.empty()) fs::remove(synthetic, ec);
   return 0;
 }
