@@ -20,14 +20,6 @@
 #include "template/kdtMacro.h"
 #include "template/kdtMacroFiles.h"
 
-namespace {
-
-vString Decimal(int n) {
-  return vString(std::to_string(n));
-}
-
-}  // namespace
-
 vString frameReplaceLineFeeds(const vString& text, const vString& lineEndings) {
   if (lineEndings == "\n" || !text.contains("\n")) return text;
   vString out;
@@ -293,11 +285,11 @@ frameLevelStyle frameConvertPass::LevelStyle(const vString& tag) const {
 }
 
 vString frameConvertPass::PageAnchor(std::int32_t unique) {
-  vString anchor = Decimal(unique);
+  vString anchor = vInt(unique).text();
   int seen = ++pageAnchors_[unique];
   if (seen > 1) {
     anchor += '-';
-    anchor += Decimal(seen);
+    anchor += vInt(seen).text();
   }
   return anchor;
 }
@@ -374,7 +366,7 @@ void frameConvertPass::ParaLine_AFrame(const vInt* frame) {
   auto unique = frameUniques_.find(id);
   if ((image || foundry) && unique != frameUniques_.end()) {
     vString text;
-    WriteExternFile(Decimal(unique->second), kdtTok::AnchoredFrames, text);
+    WriteExternFile(vInt(unique->second).text(), kdtTok::AnchoredFrames, text);
     runText_ += text;
   }
 }
@@ -384,7 +376,7 @@ void frameConvertPass::ParaLine_ATbl(const vInt* id) {
   auto unique = tableUniques_.find(Value(id));
   if (unique == tableUniques_.end()) return;
   vString text;
-  WriteExternFile(Decimal(unique->second), kdtTok::Tables, text);
+  WriteExternFile(vInt(unique->second).text(), kdtTok::Tables, text);
   runText_ += text;
 }
 

@@ -15,12 +15,6 @@
 #include "template/kdtFileSet.h"
 #include "template/kdtLookups.h"
 
-namespace {
-vString Decimal(int n) {
-  return vString(std::to_string(n));
-}
-}  // namespace
-
 const kdtExternFiles_Entry* frameConvertPass::ExternEntry(int kind) const {
   const kdtExternFiles* record = entry_->externFiles();
   return record ? record->entry(kind) : nullptr;
@@ -60,7 +54,7 @@ void frameConvertPass::StartOutputFiles() {
   fileBuiltins_["NEWFILEPREV"] = firstFile;
   fileBuiltins_["NEWFILENEXT"] = firstFile;
   textBuiltins_["NEWFILENUMBER"] = "1";
-  textBuiltins_["NEWFILETOTAL"] = Decimal(count);
+  textBuiltins_["NEWFILETOTAL"] = vInt(count).text();
   SetNewFileVars(first);
 }
 
@@ -73,7 +67,7 @@ void frameConvertPass::SetNewFileVars(int n) {
   };
   if (n >= 0 && n < count) take(n);
   fileBuiltins_["NEWFILE"] = scratch;
-  textBuiltins_["NEWFILENUMBER"] = Decimal(n + 1);
+  textBuiltins_["NEWFILENUMBER"] = vInt(n + 1).text();
   if (n - 1 >= 0) {
     if (n - 1 < count) take(n - 1);
     fileBuiltins_["NEWFILEPREV"] = scratch;
@@ -95,7 +89,7 @@ void frameConvertPass::CloseLevels() {
 
 void frameConvertPass::CutBeforeNewFile() {
   CloseLevels();
-  WriteExternFile(Decimal(NewFileNumber() - 1), kdtTok::NewFiles, fileBody_);
+  WriteExternFile(vInt(NewFileNumber() - 1).text(), kdtTok::NewFiles, fileBody_);
   fileBody_.clear();
   SetNewFileVars(NewFileNumber());
 }
@@ -104,7 +98,7 @@ void frameConvertPass::Finish() {
   if (finished_) return;
   finished_ = true;
   CloseLevels();
-  WriteExternFile(Decimal(NewFileNumber()), kdtTok::NewFiles, fileBody_);
+  WriteExternFile(vInt(NewFileNumber()).text(), kdtTok::NewFiles, fileBody_);
   fileBody_.clear();
   frameStatus(vString());
 }

@@ -18,10 +18,6 @@
 
 namespace {
 
-vString Decimal(int n) {
-  return vString(std::to_string(n));
-}
-
 // Whether the list of vInt holds `value`.
 bool HoldsIndex(const vSlist& list, int value) {
   return list.contains(vInt(value));
@@ -65,7 +61,8 @@ const vFile& frameScanPass::MifFile() {
 }
 
 void frameScanPass::Register(const vString& key, int fileNumber, int tag) {
-  documentKeys_->Register(key, fileIndex_, Decimal(fileNumber), tag < 0 ? vString() : Decimal(tag));
+  documentKeys_->Register(key, fileIndex_, vInt(fileNumber).text(),
+                          tag < 0 ? vString() : vInt(tag).text());
 }
 
 void frameScanPass::RegisterHere(const vString& key) {
@@ -88,7 +85,7 @@ void frameScanPass::AddForm(std::map<int, std::shared_ptr<kdtNameTypeList>>& for
                             int unique, const char* form) {
   auto& item = forms[id];
   if (!item)
-    item = std::make_shared<kdtNameTypeList>(Decimal(unique).view(),
+    item = std::make_shared<kdtNameTypeList>(vInt(unique).text().view(),
                                              std::vector<std::string>{kPostScript});
   kdtList_vString* types = item->types();
   if (types && !types->contains(vString(form))) types->append(std::make_shared<vString>(form));
@@ -111,7 +108,7 @@ void frameScanPass::Para_End() {
   }
   // A Unique that MIF repeats keeps the first paragraph's place: that paragraph carries the
   // anchor of the number on its page (the convert pass numbers the later ones apart).
-  if (registeredParagraphs_.insert(paraUnique_).second) RegisterHere(Decimal(paraUnique_));
+  if (registeredParagraphs_.insert(paraUnique_).second) RegisterHere(vInt(paraUnique_).text());
 }
 
 void frameScanPass::ConditionCatalog_Condition(const vString& tag, int state) {
@@ -172,7 +169,7 @@ void frameScanPass::Marker_End() {
     vString file, tag;
     ParseLinkTarget(markerText_, &file, &tag);
     AddLinkDependency(file.empty() ? Document() : vFile(file, Document(), vString()));
-    if (inBody_) RegisterHere(Decimal(markerUnique_));
+    if (inBody_) RegisterHere(vInt(markerUnique_).text());
   } else if (type == frameHyperTag || type == frameXRefTag) {
     vString tag;
     if (type == frameHyperTag) {
@@ -183,7 +180,7 @@ void frameScanPass::Marker_End() {
     }
     if (inBody_) {
       if (!tag.empty()) RegisterHere(tag);
-      RegisterHere(Decimal(markerUnique_));
+      RegisterHere(vInt(markerUnique_).text());
     } else if (inFrame_ && !tag.empty()) {
       frameLinks_[frameId_].push_back(tag);
     }
@@ -208,7 +205,7 @@ void frameScanPass::XRef_SrcFile(const vString& file) {
 }
 
 void frameScanPass::XRef_End() {
-  if (inBody_) RegisterHere(Decimal(xrefUnique_));
+  if (inBody_) RegisterHere(vInt(xrefUnique_).text());
 }
 
 void frameScanPass::XRefEnd() {
