@@ -91,13 +91,7 @@ vFile& vFile::operator=(const vFile& other) {
 void vFile::copyFields(const vFile& other) {
   fullPath_ = other.fullPath_;
   name_ = other.name_;
-  size_ = other.size_;
-  modified_ = other.modified_;
-  accessed_ = other.accessed_;
-  created_ = other.created_;
-  owner_ = other.owner_;
-  group_ = other.group_;
-  mode_ = other.mode_;
+  status_ = other.status_;
   type_ = other.type_;
   missing_ = other.missing_;
 }
@@ -128,23 +122,11 @@ void vFile::assignName(const vString& given, const vString* directory, Resolutio
 void vFile::examine() {
   std::optional<vFileStatus> st;
   if (!fullPath_.empty()) st = vFileSystem::status(fullPath_.str());
-  if (!st) {
-    missing_ = true;
-    size_ = 0;
-    modified_ = accessed_ = created_ = 0;
-    owner_ = group_ = mode_ = 0;
-    return;
-  }
-  size_ = st->size;
-  modified_ = st->modified;
-  accessed_ = st->accessed;
-  created_ = st->created;
-  owner_ = st->owner;
-  group_ = st->group;
-  mode_ = st->mode;
-  missing_ = false;
+  status_ = st.value_or(vFileStatus{});
+  missing_ = !st;
+  if (!st) return;
   // The whole type field, not the single bit: sockets and block devices share that bit.
-  if ((mode_ & vFileSystem::kTypeMask) == vFileSystem::kDirectoryBit) {
+  if ((status_.mode & vFileSystem::kTypeMask) == vFileSystem::kDirectoryBit) {
     type_ = kDirectory;
   } else if (type_ == kDirectory) {
     // A directory was expected and something else is there.
@@ -194,8 +176,8 @@ vString vFile::typeFromContent(std::string_view head, std::string_view name) {
 
 bool vFile::unchanged() const {
   vFile now(*this);
-  return now.missing_ == missing_ && now.size_ == size_ && now.modified_ == modified_ &&
-         now.created_ == created_;
+  return now.missing_ == missing_ && now.status_.size == status_.size &&
+         now.status_.modified == status_.modified && now.status_.created == status_.created;
 }
 
 vFile vFile::temporaryIn(const vFile& directory, const vString& prefix, int* status) {
@@ -242,13 +224,13 @@ vFile vFile::relativeName(const vFile& from, const vFile& to) {
 vString vFile::listingLine(std::time_t now) const {
   std::string line = "-";
   static constexpr char kLetters[] = "rwxrwxrwx";
-  for (int bit = 0; bit < 9; ++bit) line += (mode_ & (0x100u >> bit)) ? kLetters[bit] : '-';
+  for (int bit = 0; bit < 9; ++bit) line += (status_.mode & (0x100u >> bit)) ? kLetters[bit] : '-';
   char columns[64];
   std::snprintf(columns, sizeof columns, " %8s %8s %8llu ", "docweave", "veltra",
-                static_cast<unsigned long long>(size_));
+                static_cast<unsigned long long>(status_.size));
   line += columns;
   // Old or future times show the year instead of the time of day.
-  std::time_t when = static_cast<std::time_t>(modified_);
+  std::time_t when = static_cast<std::time_t>(status_.modified);
   bool distant = when < now - 15552000 || when > now + 3600;
   char date[64] = "";
   if (const std::tm* local = std::localtime(&when)) {
@@ -285,35 +267,27 @@ bool vFile::isEqual(const vCollectable& other) const {
 
 void vFile::saveContents(vPOStream& out) const {
   vPersist::save(&name_, out);
-  out.putNumber(size_);
-  out.putNumber(modified_);
-  out.putNumber(created_);
-  out.putNumber(accessed_);
-  out.putNumber(owner_);
-  out.putNumber(group_);
-  out.putNumber(mode_);
+  out.putNumber(status_.size);
+  out.putNumber(status_.modified);
+  out.putNumber(status_.created);
+  out.putNumber(status_.accessed);
+  out.putNumber(status_.owner);
+  out.putNumber(status_.group);
+  out.putNumber(status_.mode);
   vPersist::save(&type_, out);
 }
 
 void vFile::restoreContents(vPIStream& in) {
   // The name and type are restored in place: the read table may refer to them later.
-  std::uint64_t size = 0;
-  std::int64_t modified = 0, created = 0, accessed = 0;
-  std::uint32_t owner = 0, group = 0, mode = 0;
+  vFileStatus st;
   if (!vPersist::restore(in, name_)) return;
   fullPath_ = name_;
-  if (!in.getNumber(size) || !in.getNumber(modified) || !in.getNumber(created) ||
-      !in.getNumber(accessed) || !in.getNumber(owner) || !in.getNumber(group) ||
-      !in.getNumber(mode)) {
+  if (!in.getNumber(st.size) || !in.getNumber(st.modified) || !in.getNumber(st.created) ||
+      !in.getNumber(st.accessed) || !in.getNumber(st.owner) || !in.getNumber(st.group) ||
+      !in.getNumber(st.mode)) {
     in.setFailed();
     return;
   }
-  size_ = size;
-  modified_ = modified;
-  created_ = created;
-  accessed_ = accessed;
-  owner_ = owner;
-  group_ = group;
-  mode_ = mode;
+  status_ = st;
   vPersist::restore(in, type_);
 }

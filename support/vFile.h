@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "support/vCollectable.h"
+#include "support/vFileSystem.h"
 #include "support/vString.h"
 
 class vFile : public vCollectable {
@@ -51,13 +52,13 @@ class vFile : public vCollectable {
   const vString& fullPath() const { return fullPath_; }
   const vString& type() const { return type_; }
   void setType(const vString& type) { type_ = type; }
-  std::uint64_t size() const { return size_; }
-  std::int64_t modificationTime() const { return modified_; }
-  std::int64_t accessTime() const { return accessed_; }
-  std::int64_t creationTime() const { return created_; }
-  std::uint32_t ownerId() const { return owner_; }
-  std::uint32_t groupId() const { return group_; }
-  std::uint32_t mode() const { return mode_; }
+  std::uint64_t size() const { return status_.size; }
+  std::int64_t modificationTime() const { return status_.modified; }
+  std::int64_t accessTime() const { return status_.accessed; }
+  std::int64_t creationTime() const { return status_.created; }
+  std::uint32_t ownerId() const { return status_.owner; }
+  std::uint32_t groupId() const { return status_.group; }
+  std::uint32_t mode() const { return status_.mode; }
   bool isMissing() const { return missing_; }
   bool isDirectory() const { return type_ == kDirectory; }
   // True when the type is a type tag of the system's own persistent files.
@@ -120,13 +121,8 @@ class vFile : public vCollectable {
  private:
   vString fullPath_;
   vString name_;
-  std::uint64_t size_ = 0;
-  std::int64_t modified_ = 0;
-  std::int64_t accessed_ = 0;
-  std::int64_t created_ = 0;
-  std::uint32_t owner_ = 0;
-  std::uint32_t group_ = 0;
-  std::uint32_t mode_ = 0;
+  // As the last examination (or a restore) left it; all zero while missing.
+  vFileStatus status_;
   vString type_;
   bool missing_ = true;
 };
