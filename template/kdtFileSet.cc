@@ -15,6 +15,17 @@ const vRegistration kRegs[] = {
 constexpr int kExternKinds[] = {kdtTok::NewFiles, kdtTok::Tables, kdtTok::AnchoredFrames,
                                 kdtTok::UnanchoredFrames};
 
+// The set of `sets` named `wanted`, else its first set (null when it has none).
+template <class Sets>
+auto NamedOrFirst(const Sets* sets, const kdtNameAndType* wanted) -> decltype(sets->set(0)) {
+  if (!sets || sets->count() == 0) return nullptr;
+  for (std::size_t i = 0; wanted && i < sets->count(); ++i) {
+    auto* set = sets->set(i);
+    if (set && set->nameInfo() && set->nameInfo()->isEqual(*wanted)) return set;
+  }
+  return sets->set(0);
+}
+
 }  // namespace
 
 std::shared_ptr<kdtList_FSToken> kdtAllExternKinds() {
@@ -60,26 +71,11 @@ kdtFileSet::kdtFileSet(const kdtFileSet& other) : kdtRecord(other) {
 }
 
 void kdtFileSet::LinkStyleSet(kdtFile& file) const {
-  kdtSelection_StyleSets* sets = styleSets();
-  kdtStyleSet* result = nullptr;
-  const kdtNameAndType* wanted = file.usesStyleSet();
-  for (std::size_t i = 0; sets && wanted && i < sets->count() && !result; ++i) {
-    kdtStyleSet* set = sets->set(i);
-    if (set && set->nameInfo() && set->nameInfo()->isEqual(*wanted)) result = set;
-  }
-  if (!result && sets && sets->count() > 0) result = sets->set(0);
-  file.setLinkedStyleSet(result);
+  file.setLinkedStyleSet(NamedOrFirst(styleSets(), file.usesStyleSet()));
 }
 
 void kdtFileSet::LinkCharMapSet(kdtStyleSet& set) const {
-  kdtSelection_CharMapSets* sets = charMapSets();
-  kdtCharMapSet* result = nullptr;
-  const kdtNameAndType* wanted = set.usesCharMapSet();
-  for (std::size_t i = 0; sets && wanted && i < sets->count() && !result; ++i) {
-    kdtCharMapSet* c = sets->set(i);
-    if (c && c->nameInfo() && c->nameInfo()->isEqual(*wanted)) result = c;
-  }
-  if (!result && sets && sets->count() > 0) result = sets->set(0);
+  kdtCharMapSet* result = NamedOrFirst(charMapSets(), set.usesCharMapSet());
   set.setLinkedCharMapSet(result ? result : kdtCharMapSet::sharedEmpty());
 }
 
