@@ -418,8 +418,7 @@ void frameConvertPass::Marker_End() {
     jumpStart_ = runText_.size();
     vString file, tag;
     ParseLinkTarget(markerText_, &file, &tag);
-    vFile target = file.empty() ? Document() : vFile(file, Document(), vString());
-    ResolveLink(target, tag, markerText_.contains("ObjectId"));
+    ResolveLink(HypertextTarget(file), tag, markerText_.contains("ObjectId"));
   }
   vString name;
   const kdtStyle_Data* style = Style(kdtTok::Markers, type.view(), &name);
@@ -438,10 +437,8 @@ void frameConvertPass::XRef_SrcFile(const vString& file) {
   vString name;
   const kdtStyle_Data* style = Style(
       kdtTok::Markers, xrefSourceTag_.empty() ? frameXRefGotoFile : frameXRefGotoFileTag, &name);
-  vFile target = Document();
-  if (!file.empty()) TranslateDIPathRelative(file, target, Document());
   EndOpenXRef();  // cross-references do not nest
-  ResolveLink(target, xrefSourceTag_, false);
+  ResolveLink(XRefTarget(file), xrefSourceTag_, false);
   if (style) runText_ += ExpandMacro(name, vString(), style->macro(), 0);
   xrefOpen_ = true;
 }

@@ -1,6 +1,7 @@
 // The pass base: construction of the shared records and the parse context.
 #include "passes/framePassBase.h"
 
+#include "mif/frameMifDIPath.h"
 #include "passes/frameEdition.h"
 #include "passes/frameHostCommand.h"
 #include "passes/frameLinkCommand.h"
@@ -149,6 +150,16 @@ const vFile& framePassBase::Document() const {
 
 int framePassBase::DocumentIndex(const vFile& document) const {
   return kdtIntValue(documentIndex_.find(document), 0);
+}
+
+vFile framePassBase::HypertextTarget(const vString& file) const {
+  return file.empty() ? Document() : vFile(file, Document(), vString());
+}
+
+vFile framePassBase::XRefTarget(const vString& file) const {
+  vFile target = Document();
+  if (!file.empty()) TranslateDIPathRelative(file, target, Document());
+  return target;
 }
 
 int framePassBase::IntermediateFromDocument() {

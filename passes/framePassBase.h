@@ -118,6 +118,12 @@ class framePassBase : public framePass {
   const vFile& Document() const;
   // The file index of `document` among entries 1 and up, or 0 when none holds it.
   int DocumentIndex(const vFile& document) const;
+  // The document a link names, by the file of a hypertext command (a name relative to the
+  // entry's document) or by a cross-reference's source file (a device-independent path): the
+  // entry's document when the file is empty. Both passes resolve targets here, so that the keys
+  // the scan registers are the ones the convert pass looks up.
+  vFile HypertextTarget(const vString& file) const;
+  vFile XRefTarget(const vString& file) const;
   // "Foundry": the host application writes the entry's intermediate MIF file from its
   // document; through the condition filter, from the MIF file with hidden conditions removed.
   // Each returns the new ok value and leaves the reason of a failure in LastError().

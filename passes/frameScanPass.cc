@@ -4,7 +4,6 @@
 #include <ostream>
 #include <string>
 
-#include "mif/frameMifDIPath.h"
 #include "passes/frameDump.h"
 #include "passes/frameEdition.h"
 #include "passes/frameLinkCommand.h"
@@ -168,7 +167,7 @@ void frameScanPass::Marker_End() {
   if (type == frameHyperGotoFile || type == frameHyperGotoFileTag) {
     vString file, tag;
     ParseLinkTarget(markerText_, &file, &tag);
-    AddLinkDependency(file.empty() ? Document() : vFile(file, Document(), vString()));
+    AddLinkDependency(HypertextTarget(file));
     if (inBody_) RegisterHere(vInt(markerUnique_).text());
   } else if (type == frameHyperTag || type == frameXRefTag) {
     vString tag;
@@ -197,10 +196,7 @@ void frameScanPass::XRef_SrcText(const vString& text) {
 
 void frameScanPass::XRef_SrcFile(const vString& file) {
   if (!inBody_) return;
-  if (!file.empty()) {
-    vFile target;
-    AddLinkDependency(TranslateDIPathRelative(file, target, Document()));
-  }
+  if (!file.empty()) AddLinkDependency(XRefTarget(file));
   AddMarkerStyle(vString(xrefSourceTag_.empty() ? frameXRefGotoFile : frameXRefGotoFileTag));
 }
 
