@@ -32,17 +32,6 @@ std::size_t lastSeparator(std::string_view path) {
   return path.find_last_of("/\\");
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string_view vPath::drive(std::string_view path, vPathStyle style) {
@@ -148,7 +137,7 @@ vString vPath::relativePath(std::string_view from, std::string_view to, bool fro
   if (fromIsFile && !a.empty()) a.pop_back();
   const bool windows = style == vPathStyle::kWindows;
   auto same = [&](const vString& x, const vString& y) {
-    return windows ? equalIgnoringCase(x.view(), y.view()) : x.view() == y.view();
+    return windows ? x.equalsIgnoreCase(y.view()) : x == y;
   };
   std::size_t common = 0;
   while (common < a.size() && common < b.size() && same(a[common], b[common])) ++common;
