@@ -297,15 +297,22 @@ std::size_t frameMifScanner::Ensure(std::size_t n) {
   return static_cast<std::size_t>(lim_ - p_);
 }
 
+std::uint64_t frameMifScanner::Offset(const char* at) const {
+  return in_->base + static_cast<std::uint64_t>(at - in_->buf.get());
+}
+
+bool frameMifScanner::AtLineStart() const {
+  return Offset(p_) == in_->lineStart;
+}
+
 void frameMifScanner::NewLine(const char* afterNewline) {
   ++in_->line;
-  in_->lineStart = in_->base + static_cast<std::uint64_t>(afterNewline - in_->buf.get());
+  in_->lineStart = Offset(afterNewline);
 }
 
 void frameMifScanner::StartToken(const char* at) {
   tokenLine_ = in_->line;
-  std::uint64_t offset = in_->base + static_cast<std::uint64_t>(at - in_->buf.get());
-  std::uint64_t column = offset - in_->lineStart + 1;
+  std::uint64_t column = Offset(at) - in_->lineStart + 1;
   tokenColumn_ = column > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(column);
 }
 
@@ -350,6 +357,12 @@ void frameMifScanner::EnterSkip(int returnTo) {
   skipDepth_ = 1;
   previous_ = ctx_;
   ctx_ = skipContext_;
+}
+
+void frameMifScanner::EnterRaw() {
+  rawReturn_ = ctx_;
+  previous_ = ctx_;
+  ctx_ = rawContext_;
 }
 
 bool frameMifScanner::Accepting() const {
@@ -447,13 +460,10 @@ int frameMifScanner::ListOrArgument(const frameMifContext& c) {
       NewLine(p_);
       continue;
     }
-    if ((k & cEq) &&
-        in_->base + static_cast<std::uint64_t>(p_ - in_->buf.get()) == in_->lineStart) {
+    if ((k & cEq) && AtLineStart()) {
       Append<Filter>(run, p_);
       if (c.facets && rules_.facetOther >= 0) return FacetLine();
-      rawReturn_ = ctx_;
-      previous_ = ctx_;
-      ctx_ = rawContext_;
+      EnterRaw();
       return kContinue;
     }
     if (k & (cNul | cEq)) {  // a NUL inside the input, or "=" within a line
@@ -719,11 +729,9 @@ int frameMifScanner::Skip() {
         inComment_ = true;
         return kContinue;
       case '=':
-        if (in_->base + static_cast<std::uint64_t>(p_ - in_->buf.get()) == in_->lineStart) {
+        if (AtLineStart()) {
           Append<Filter>(run, p_);
-          rawReturn_ = ctx_;
-          previous_ = ctx_;
-          ctx_ = rawContext_;
+          EnterRaw();
           return kContinue;
         }
         ++p_;
@@ -771,8 +779,7 @@ int frameMifScanner::SkipString() {
 template <bool Filter>
 int frameMifScanner::Raw() {
   for (;;) {
-    bool lineStart = in_->base + static_cast<std::uint64_t>(p_ - in_->buf.get()) == in_->lineStart;
-    if (lineStart) {
+    if (AtLineStart()) {
       mark_ = p_;
       Ensure(9);
       mark_ = nullptr;
@@ -877,7 +884,7 @@ int frameMifScanner::FacetLine() {
 int frameMifScanner::FacetData() {
   for (;;) {
     if (p_ == lim_) return kContinue;
-    bool lineStart = in_->base + static_cast<std::uint64_t>(p_ - in_->buf.get()) == in_->lineStart;
+    const bool lineStart = AtLineStart();
     if (lineStart && *p_ == '=') return FacetLine();
     if (lineStart && *p_ == '&') {
       ++p_;

@@ -115,6 +115,10 @@ class frameMifScanner {
   void PushInput(frameMifInput src);
   template <bool Filter>
   void Append(const char* from, const char* to);
+  // The file offset of `at`, a position in the current input's buffer.
+  std::uint64_t Offset(const char* at) const;
+  // Whether the read position is the first byte of a line.
+  bool AtLineStart() const;
   void NewLine(const char* afterNewline);
   void StartToken(const char* at);
   int Token(int code, const char* begin, const char* end);
@@ -124,6 +128,9 @@ class frameMifScanner {
   // Writes one or two lines to the trace log, the error log and the message stream.
   void Message(std::string_view first, std::string_view second);
   void EnterSkip(int returnTo);
+  // Enters the raw-data block at the read position ("=" at a line start); the current context
+  // resumes after it.
+  void EnterRaw();
   [[noreturn]] void Fatal(const char* what) const;
   bool Accepting() const;
 
