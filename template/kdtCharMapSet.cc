@@ -69,7 +69,7 @@ bool kdtCharMapSet::isEqual(const vCollectable& other) const {
 
 unsigned kdtCharMapSet::hash() const {
   const kdtNameAndType* a = nameInfo();
-  return a ? (a->name().str() + a->type().str()).size() : 0;
+  return a ? a->name().size() + a->type().size() : 0;
 }
 
 kdtCharMapSet* kdtCharMapSet::sharedEmpty() {

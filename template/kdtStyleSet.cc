@@ -88,7 +88,7 @@ bool kdtStyleSet::isEqual(const vCollectable& other) const {
 
 unsigned kdtStyleSet::hash() const {
   const kdtNameAndType* a = nameInfo();
-  return a ? (a->name().str() + a->type().str()).size() : 0;
+  return a ? a->name().size() + a->type().size() : 0;
 }
 
 kdtStyleSet* kdtStyleSet::sharedEmpty() {
