@@ -56,6 +56,11 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// A path the system calls can take: not empty, and no zero byte that would cut it short.
+bool isUsablePath(const std::string& path) {
+  return !path.empty() && path.find('\0') == std::string::npos;
+}
+
 std::string directoryPart(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -81,7 +86,7 @@ void reapFinishedChildren() {
 }  // namespace
 
 std::optional<vFileStatus> vFileSystem::status(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+  if (!isUsablePath(path)) return std::nullopt;
   vFileStatus out;
   struct statx sx;
   if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME,
@@ -125,14 +130,14 @@ std::optional<std::string> vFileSystem::createTemporary(const std::string& direc
 }
 
 int vFileSystem::removeFile(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) return -1;
+  if (!isUsablePath(path)) return -1;
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return -1;
   return ::unlink(path.c_str()) == 0 ? 0 : -1;
 }
 
 bool vFileSystem::copyExclusive(const std::string& from, const std::string& to) {
-  if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos) return false;
+  if (!isUsablePath(from) || !isUsablePath(to)) return false;
   // Non-blocking open so that a FIFO in place of the source cannot stall the converter.
   Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!in.valid()) return false;
@@ -164,7 +169,7 @@ bool vFileSystem::copyExclusive(const std::string& from, const std::string& to) 
 }
 
 std::optional<std::string> vFileSystem::readPrefix(const std::string& path, std::size_t limit) {
-  if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+  if (!isUsablePath(path)) return std::nullopt;
   // Only ordinary files are read: a FIFO or a device would block or never end.
   Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!in.valid()) return std::nullopt;
@@ -187,7 +192,7 @@ std::optional<std::string> vFileSystem::readPrefix(const std::string& path, std:
 }
 
 bool vFileSystem::replaceContent(const std::string& path, std::string_view content) {
-  if (path.empty() || path.find('\0') != std::string::npos) return false;
+  if (!isUsablePath(path)) return false;
   std::string base = path.substr(path.find_last_of('/') + 1);
   std::string temp = directoryPart(path) + "/." + base + ".XXXXXX";
   int fd = ::mkstemp(temp.data());
@@ -215,7 +220,7 @@ std::string vFileSystem::currentDirectory() {
 }
 
 bool vFileSystem::changeDirectory(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) return false;
+  if (!isUsablePath(path)) return false;
   return ::chdir(path.c_str()) == 0;
 }
 
@@ -228,7 +233,7 @@ std::string vFileSystem::executableDirectory() {
 }
 
 bool vFileSystem::isExecutable(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) return false;
+  if (!isUsablePath(path)) return false;
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
