@@ -75,7 +75,8 @@ kdtCharMapSet* ResolveCharMapSet(const kdtFile& file, const kdtSelection_CharMap
   kdtNameAndType key;
   kdtMappings* mappings = file.mappings();
   kdtMappings_Entry* fonts = mappings ? mappings->entry(kdtTok::Fonts) : nullptr;
-  if (fonts && fonts->value(font)) key = SplitTarget(kdtText(fonts->value(font)));
+  if (const vCollectable* target = fonts ? fonts->value(font) : nullptr)
+    key = SplitTarget(kdtText(target));
   if (const kdtCharMapSet* set = FindSet(sets, key)) return const_cast<kdtCharMapSet*>(set);
   const kdtStyleSet* styles = file.linkedStyleSet();
   kdtCharMapSet* linked = styles ? styles->linkedCharMapSet() : nullptr;
