@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "support/vFileSystem.h"
 
@@ -38,6 +39,8 @@ class Descriptor {
     fd_ = -1;
     return fd < 0 || ::close(fd) == 0;
   }
+  // Hands the descriptor over without closing it.
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -66,6 +69,17 @@ std::string directoryPart(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// Opens an ordinary file for reading and gives its status in `st`; -1 when it cannot be opened
+// or is something else. The open does not block, so a FIFO in its place cannot stall the
+// converter; reads on the result block as usual.
+int openOrdinary(const std::string& path, struct stat& st) {
+  Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!in.valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  int flags = ::fcntl(in.get(), F_GETFL);
+  if (flags >= 0) ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
+  return in.release();
 }
 
 // Children started without waiting; reaped by later spawn calls.
@@ -138,13 +152,9 @@ int vFileSystem::removeFile(const std::string& path) {
 
 bool vFileSystem::copyExclusive(const std::string& from, const std::string& to) {
   if (!isUsablePath(from) || !isUsablePath(to)) return false;
-  // Non-blocking open so that a FIFO in place of the source cannot stall the converter.
-  Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!in.valid()) return false;
   struct stat st;
-  if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  int flags = ::fcntl(in.get(), F_GETFL);
-  if (flags >= 0) ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
+  Descriptor in(openOrdinary(from, st));
+  if (!in.valid()) return false;
   Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (!out.valid()) return false;
   bool ok = true;
@@ -171,10 +181,9 @@ bool vFileSystem::copyExclusive(const std::string& from, const std::string& to) 
 std::optional<std::string> vFileSystem::readPrefix(const std::string& path, std::size_t limit) {
   if (!isUsablePath(path)) return std::nullopt;
   // Only ordinary files are read: a FIFO or a device would block or never end.
-  Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!in.valid()) return std::nullopt;
   struct stat st;
-  if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  Descriptor in(openOrdinary(path, st));
+  if (!in.valid()) return std::nullopt;
   // The buffer grows with what is actually read, never to `limit` up front.
   std::string data;
   char buffer[1 << 14];
