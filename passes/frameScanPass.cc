@@ -27,11 +27,10 @@ bool HoldsIndex(const vSlist& list, int value) {
 frameScanPass::frameScanPass(kdtFileSet& fileSet, int fileIndex, int secondRun)
     : framePassBase(fileSet, fileIndex) {
   entry_->scan().reset();
+  split_ = Record<frameFileSplit>(fileSet_.runtime(), frameSplitInfoKey);
   switch (frameCurrentEdition()) {
     case frameEdition::kVintner:
-      if (auto old = std::dynamic_pointer_cast<frameFileSplit>(
-              fileSet_.runtime().findShared(vString(frameSplitInfoKey))))
-        old->clear();
+      split_->clear();
       break;
     case frameEdition::kFoundry:
       if (!secondRun) {
@@ -44,7 +43,6 @@ frameScanPass::frameScanPass(kdtFileSet& fileSet, int fileIndex, int secondRun)
     default:
       vAssertFailed("FALSE", "frameScanPass", __LINE__);
   }
-  split_ = Record<frameFileSplit>(fileSet_.runtime(), frameSplitInfoKey);
   linkDepend_ = Record<vSlist>(entry_->runtime(), frameLinkDependKey);
   linkDepend_->clear();
   documentKeys_ = &split_->DocumentCreate(Document());
