@@ -2,6 +2,7 @@
 #include "support/vProfile.h"
 
 #include "support/vFileSystem.h"
+#include "support/vString.h"
 
 namespace {
 
@@ -21,18 +22,6 @@ std::string_view unquote(std::string_view v) {
   if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\''))
     return v.substr(1, v.size() - 2);
   return v;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // What one line of a profile says.
@@ -108,8 +97,8 @@ bool vProfile::find(std::string_view section, std::string_view key, Located* whe
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     Line line = classify(lines_[i], i == 0);
     if (line.kind == Line::kSection) {
-      inSection = sameName(line.name, section);
-    } else if (inSection && line.kind == Line::kKey && sameName(line.name, key)) {
+      inSection = vString::equalsIgnoreCase(line.name, section);
+    } else if (inSection && line.kind == Line::kKey && vString::equalsIgnoreCase(line.name, key)) {
       if (where != nullptr) *where = {i, line.valueBegin};
       return true;
     }
@@ -135,10 +124,10 @@ std::vector<std::pair<std::string, std::string>> vProfile::entries(std::string_v
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     Line line = classify(lines_[i], i == 0);
     if (line.kind == Line::kSection) {
-      inSection = sameName(line.name, section);
+      inSection = vString::equalsIgnoreCase(line.name, section);
     } else if (inSection && line.kind == Line::kKey) {
       bool seen = false;
-      for (const auto& e : out) seen = seen || sameName(e.first, line.name);
+      for (const auto& e : out) seen = seen || vString::equalsIgnoreCase(e.first, line.name);
       if (!seen) out.emplace_back(std::string(line.name), std::string(line.value));
     }
   }
@@ -152,7 +141,7 @@ std::size_t vProfile::sectionEnd(std::string_view section) const {
     Line line = classify(lines_[i], i == 0);
     if (line.kind == Line::kSection) {
       if (inSection) return end;  // the section's first occurrence ends here
-      inSection = sameName(line.name, section);
+      inSection = vString::equalsIgnoreCase(line.name, section);
       if (inSection) end = i;
     } else if (inSection && !trim(lines_[i]).empty()) {
       end = i;

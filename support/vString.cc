@@ -144,8 +144,11 @@ int vString::compareIgnoreCase(std::string_view other) const {
   return text.size() < other.size() ? -1 : 1;
 }
 
-bool vString::equalsIgnoreCase(std::string_view other) const {
-  return size() == other.size() && compareIgnoreCase(other) == 0;
+bool vString::equalsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
 }
 
 // FNV-1a: cheap, and spreads the short keys of templates well.

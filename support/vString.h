@@ -85,7 +85,8 @@ class vString : public vCollectable {
   int compare(std::string_view other) const { return view().compare(other); }
   // ASCII letters compared ignoring case; returns negative, 0 or positive.
   int compareIgnoreCase(std::string_view other) const;
-  bool equalsIgnoreCase(std::string_view other) const;
+  bool equalsIgnoreCase(std::string_view other) const { return equalsIgnoreCase(view(), other); }
+  static bool equalsIgnoreCase(std::string_view a, std::string_view b);
   friend bool operator==(const vString& a, const vString& b) { return a.view() == b.view(); }
   friend bool operator==(const vString& a, std::string_view b) { return a.view() == b; }
   friend bool operator==(const vString& a, const char* b) { return a.view() == b; }
