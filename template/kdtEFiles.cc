@@ -9,14 +9,11 @@
 
 namespace {
 
-constexpr int kExternKinds[] = {kdtTok::NewFiles, kdtTok::Tables, kdtTok::AnchoredFrames,
-                                kdtTok::UnanchoredFrames};
-
 template <class F>
 void ForEachItem(const kdtFile& file, F&& f) {
   kdtExternFiles* record = file.externFiles();
   if (!record) return;
-  for (int kind : kExternKinds) {
+  for (int kind : kdtExternKinds) {
     kdtExternFiles_Entry* entry = record->entry(kind);
     for (std::size_t i = 0; entry && i < entry->count(); ++i)
       if (kdtExternFile_Data* data = entry->valueAt(i)) f(*data);

@@ -126,9 +126,7 @@ kdtExternFiles::kdtExternFiles() {
                                    {"Tables", kdtTok::Tables},
                                    {"Anchored Frames", kdtTok::AnchoredFrames},
                                    {"Unanchored Frames", kdtTok::UnanchoredFrames}}));
-  for (int kind :
-       {kdtTok::NewFiles, kdtTok::Tables, kdtTok::AnchoredFrames, kdtTok::UnanchoredFrames})
-    put(kind, std::make_shared<kdtExternFiles_Entry>());
+  for (int kind : kdtExternKinds) put(kind, std::make_shared<kdtExternFiles_Entry>());
 }
 
 kdtScan_Styles::kdtScan_Styles() {
@@ -137,9 +135,7 @@ kdtScan_Styles::kdtScan_Styles() {
 }
 
 kdtScan_Files::kdtScan_Files() {
-  for (int kind :
-       {kdtTok::NewFiles, kdtTok::Tables, kdtTok::AnchoredFrames, kdtTok::UnanchoredFrames})
-    put(kind, std::make_shared<kdtList_NameTypeList>());
+  for (int kind : kdtExternKinds) put(kind, std::make_shared<kdtList_NameTypeList>());
 }
 
 kdtScan::kdtScan() {

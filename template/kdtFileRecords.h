@@ -103,6 +103,10 @@ class kdtExternFiles_Entry : public kdtNamedSelectionT<kdtExternFiles_EntryID, k
   std::string lineFor(std::size_t i) const override;
 };
 
+// The four external-file kinds, in the order the template lists them.
+inline constexpr int kdtExternKinds[] = {kdtTok::NewFiles, kdtTok::Tables, kdtTok::AnchoredFrames,
+                                         kdtTok::UnanchoredFrames};
+
 class kdtExternFiles : public kdtRecord {
  public:
   kdtExternFiles();

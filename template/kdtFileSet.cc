@@ -12,9 +12,6 @@ const vRegistration kRegs[] = {
     {kdtFileSet_OptionsID, vCreate<kdtFileSet_Options>},
 };
 
-constexpr int kExternKinds[] = {kdtTok::NewFiles, kdtTok::Tables, kdtTok::AnchoredFrames,
-                                kdtTok::UnanchoredFrames};
-
 // The set of `sets` named `wanted`, else its first set (null when it has none).
 template <class Sets>
 auto NamedOrFirst(const Sets* sets, const kdtNameAndType* wanted) -> decltype(sets->set(0)) {
@@ -30,7 +27,7 @@ auto NamedOrFirst(const Sets* sets, const kdtNameAndType* wanted) -> decltype(se
 
 std::shared_ptr<kdtList_FSToken> kdtAllExternKinds() {
   auto list = std::make_shared<kdtList_FSToken>();
-  for (int kind : kExternKinds) list->append(std::make_shared<kdtFSToken>(kind));
+  for (int kind : kdtExternKinds) list->append(std::make_shared<kdtFSToken>(kind));
   return list;
 }
 
