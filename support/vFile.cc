@@ -143,13 +143,10 @@ bool vFile::exists() {
 bool vFile::check() {
   examine();
   if (!isDirectory()) {
-    if (auto head = vFileSystem::readPrefix(fullPath_.str(), kProbeBytes)) findType(*head);
+    if (auto head = vFileSystem::readPrefix(fullPath_.str(), kProbeBytes))
+      type_ = typeFromContent(*head, name_);
   }
   return !missing_;
-}
-
-void vFile::findType(const std::string& head) {
-  type_ = typeFromContent(head, name_);
 }
 
 vString vFile::typeFromContent(std::string_view head, std::string_view name) {

@@ -116,7 +116,6 @@ class vFile : public vCollectable {
   void assignName(const vString& name, const vString* directory, Resolution resolution);
   void copyFields(const vFile& other);
   void completePath();  // an empty full path from the name and the current directory
-  void findType(const std::string& head);
 
  private:
   vString fullPath_;
