@@ -130,6 +130,17 @@ vString frameMif::ReadString() {
   return value;
 }
 
+vString frameMif::ReadFixed() {
+  Next();
+  if (tok_ != t_MIFFIXED) {
+    Message(": Expected t_MIFFIXED got " + std::to_string(tok_));
+    return vString();
+  }
+  vString value(scanner_->TokenText());
+  Next();
+  return value;
+}
+
 std::optional<vInt> frameMif::ReadInt() {
   Next();
   if (tok_ != t_MIFNUMBER) {
@@ -338,10 +349,11 @@ int frameMif::Notes() {
 
 int frameMif::FNote() {
   Next();
+  pass_->FNote_Begin();
   for (;;) {
     switch (tok_) {
       case mif_ID:
-        ReadInt();
+        pass_->FNote_Id(P(ReadInt()));
         break;
       case mif_Font:
         Font();
@@ -350,7 +362,9 @@ int frameMif::FNote() {
         Para();
         break;
       default:
-        return Finish();
+        Finish();
+        pass_->FNote_End();
+        return tok_;
     }
   }
 }
@@ -412,7 +426,7 @@ int frameMif::ParaLine() {
         pass_->ParaLine_ATbl(P(ReadInt()));
         break;
       case mif_FNote:
-        ReadInt();
+        pass_->ParaLine_FNote(P(ReadInt()));
         break;
       case mif_Conditional:
         Conditional();
@@ -481,9 +495,14 @@ int frameMif::Marker() {
 
 int frameMif::Variable() {
   Next();
+  vString name;
   for (;;) {
-    if (tok_ != mif_VariableName) return Finish();
-    ReadString();
+    if (tok_ != mif_VariableName) {
+      Finish();
+      pass_->ParaLine_Variable(name);
+      return tok_;
+    }
+    name = ReadString();
   }
 }
 
@@ -562,6 +581,7 @@ int frameMif::Tbls() {
 int frameMif::Tbl() {
   Next();
   std::optional<vInt> tableId;
+  pass_->Tbl_Begin();
   for (;;) {
     switch (tok_) {
       case mif_TblID:
@@ -569,22 +589,60 @@ int frameMif::Tbl() {
         pass_->SetTblId(P(tableId));
         break;
       case mif_TblNumColumns:
-        ReadInt();
+        pass_->Tbl_NumColumns(P(ReadInt()));
+        break;
+      case mif_TblTag:
+        pass_->Tbl_Tag(ReadString());
+        break;
+      case mif_TblFormat:
+        TblFormat();
+        break;
+      case mif_TblColumnWidth:
+        pass_->Tbl_ColumnWidth(ReadFixed());
+        break;
+      case mif_TblTitle:
+        TblTitle();
         break;
       case mif_TblTitleContent:
+        pass_->TblTitle_Begin();
         Content();
+        pass_->TblTitle_End();
         break;
       case mif_TblH:
       case mif_TblBody:
       case mif_TblF:
+        pass_->TblRows_Begin(tok_ == mif_TblH   ? frameRowsHeading
+                             : tok_ == mif_TblF ? frameRowsFooting
+                                                : frameRowsBody);
         Rows();
+        pass_->TblRows_End();
         break;
       case mif_Unique:
         pass_->Tbl_Unique(P(tableId), P(ReadInt()));
         break;
       default:
-        return Finish();
+        Finish();
+        pass_->Tbl_End();
+        return tok_;
     }
+  }
+}
+
+int frameMif::TblFormat() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_TblTag) return Finish();
+    pass_->Tbl_Tag(ReadString());
+  }
+}
+
+int frameMif::TblTitle() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_TblTitleContent) return Finish();
+    pass_->TblTitle_Begin();
+    Content();
+    pass_->TblTitle_End();
   }
 }
 
@@ -614,6 +672,7 @@ int frameMif::Rows() {
 
 int frameMif::Row() {
   Next();
+  pass_->Row_Begin();
   for (;;) {
     switch (tok_) {
       case mif_Cell:
@@ -628,24 +687,31 @@ int frameMif::Row() {
         pass_->ClearConditionTag();
         break;
       default:
-        return Finish();
+        Finish();
+        pass_->Row_End();
+        return tok_;
     }
   }
 }
 
 int frameMif::Cell() {
   Next();
+  pass_->Cell_Begin();
   for (;;) {
     switch (tok_) {
       case mif_CellColumns:
+        pass_->Cell_Columns(P(ReadInt()));
+        break;
       case mif_CellRows:
-        ReadInt();
+        pass_->Cell_Rows(P(ReadInt()));
         break;
       case mif_CellContent:
         Content();
         break;
       default:
-        return Finish();
+        Finish();
+        pass_->Cell_End();
+        return tok_;
     }
   }
 }
@@ -792,14 +858,19 @@ int frameMif::VariableFormats() {
 
 int frameMif::VariableFormat() {
   Next();
+  vString name, definition;
   for (;;) {
     switch (tok_) {
       case mif_VariableName:
+        name = ReadString();
+        break;
       case mif_VariableDef:
-        ReadString();
+        definition = ReadString();
         break;
       default:
-        return Finish();
+        Finish();
+        pass_->VariableFormat_Def(name, definition);
+        return tok_;
     }
   }
 }

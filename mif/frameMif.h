@@ -57,6 +57,7 @@ class frameMif {
   void Unexpected();
   int Finish();
   vString ReadString();
+  vString ReadFixed();  // a fixed-point number's text, empty when there is none
   std::optional<vInt> ReadInt();
   int ReadValue(bool isChar = false, vString* word = nullptr);
 
@@ -81,6 +82,8 @@ class frameMif {
   int FontCatalog();
   int Tbls();
   int Tbl();
+  int TblFormat();
+  int TblTitle();
   int Content();
   int Rows();
   int Row();

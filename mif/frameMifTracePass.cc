@@ -78,6 +78,69 @@ void frameMifTracePass::XRefEnd() {
 void frameMifTracePass::TextFlow_End() {
   Op("TextFlow_End").End();
 }
+void frameMifTracePass::Tbl_Begin() {
+  Op("Tbl_Begin").End();
+}
+void frameMifTracePass::Tbl_Tag(const vString& tag) {
+  Op("Tbl_Tag").Arg(tag).End();
+}
+void frameMifTracePass::Tbl_NumColumns(const vInt* columns) {
+  Op("Tbl_NumColumns").Arg(columns).End();
+}
+void frameMifTracePass::Tbl_ColumnWidth(const vString& width) {
+  Op("Tbl_ColumnWidth").Arg(width).End();
+}
+void frameMifTracePass::TblTitle_Begin() {
+  Op("TblTitle_Begin").End();
+}
+void frameMifTracePass::TblTitle_End() {
+  Op("TblTitle_End").End();
+}
+void frameMifTracePass::TblRows_Begin(int group) {
+  Op("TblRows_Begin").Arg(group).End();
+}
+void frameMifTracePass::TblRows_End() {
+  Op("TblRows_End").End();
+}
+void frameMifTracePass::Row_Begin() {
+  Op("Row_Begin").End();
+}
+void frameMifTracePass::Row_End() {
+  Op("Row_End").End();
+}
+void frameMifTracePass::Cell_Begin() {
+  Op("Cell_Begin").End();
+}
+void frameMifTracePass::Cell_Columns(const vInt* columns) {
+  Op("Cell_Columns").Arg(columns).End();
+}
+void frameMifTracePass::Cell_Rows(const vInt* rows) {
+  Op("Cell_Rows").Arg(rows).End();
+}
+void frameMifTracePass::Cell_End() {
+  Op("Cell_End").End();
+}
+void frameMifTracePass::Tbl_End() {
+  Op("Tbl_End").End();
+}
+void frameMifTracePass::FNote_Begin() {
+  Op("FNote_Begin").End();
+}
+void frameMifTracePass::FNote_Id(const vInt* id) {
+  Op("FNote_Id").Arg(id).End();
+}
+void frameMifTracePass::FNote_End() {
+  Op("FNote_End").End();
+}
+void frameMifTracePass::ParaLine_FNote(const vInt* id) {
+  Op("ParaLine_FNote").Arg(id).End();
+}
+void frameMifTracePass::ParaLine_Variable(const vString& name) {
+  Op("ParaLine_Variable").Arg(name).End();
+}
+void frameMifTracePass::VariableFormat_Def(const vString& name, const vString& definition) {
+  Op("VariableFormat_Def").Arg(name).Arg(definition).End();
+}
 void frameMifTracePass::SetStatement(int code) {
   Op("SetStatement").Arg(code).End();
 }

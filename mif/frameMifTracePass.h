@@ -37,6 +37,27 @@ class frameMifTracePass : public framePass {
   void XRef_End() override;
   void XRefEnd() override;
   void TextFlow_End() override;
+  void Tbl_Begin() override;
+  void Tbl_Tag(const vString& tag) override;
+  void Tbl_NumColumns(const vInt* columns) override;
+  void Tbl_ColumnWidth(const vString& width) override;
+  void TblTitle_Begin() override;
+  void TblTitle_End() override;
+  void TblRows_Begin(int group) override;
+  void TblRows_End() override;
+  void Row_Begin() override;
+  void Row_End() override;
+  void Cell_Begin() override;
+  void Cell_Columns(const vInt* columns) override;
+  void Cell_Rows(const vInt* rows) override;
+  void Cell_End() override;
+  void Tbl_End() override;
+  void FNote_Begin() override;
+  void FNote_Id(const vInt* id) override;
+  void FNote_End() override;
+  void ParaLine_FNote(const vInt* id) override;
+  void ParaLine_Variable(const vString& name) override;
+  void VariableFormat_Def(const vString& name, const vString& definition) override;
 
   void SetStatement(int code) override;
   void SetPageType(int value) override;

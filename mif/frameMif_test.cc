@@ -63,8 +63,8 @@ TEST_F(frameMifTest, ParagraphsInDocumentOrder) {
             "AfterChar\nSetMarkerType\t8\nSetMarkerText\t\"gotolink x\"\nSetMarkerUnique\t5\n"
             "Marker_End\nSetConditionTag\t\"Draft\"\nConditional_End\nXRef_SrcText\t\"t\"\n"
             "XRef_SrcFile\t\"f\"\nSetXRefUnique\t6\nXRef_End\nXRefEnd\nUnconditional\n"
-            "ClearConditionTag\nParaLine_AFrame\t3\nParaLine_ATbl\t4\nParaLine_End\nPara_End\n"
-            "EndPara\nTextFlow_End\nSetStatement\t0\n");
+            "ClearConditionTag\nParaLine_AFrame\t3\nParaLine_ATbl\t4\nParaLine_FNote\t2\n"
+            "ParaLine_End\nPara_End\nEndPara\nTextFlow_End\nSetStatement\t0\n");
 }
 
 TEST_F(frameMifTest, ConditionsTablesFramesAndPages) {
@@ -85,9 +85,11 @@ TEST_F(frameMifTest, ConditionsTablesFramesAndPages) {
             "ConditionCatalog_Condition\t\"B\"\t4\nConditionCatalog_Condition\t\"C\"\t0\n"
             "SetStatement\t71\nFrame_Unique\tnull\t10\nSetFrameId\t1\nSetFrameId\t2\n"
             "Frame_Unique\t2\t20\nImportObject_FileDI\t\"<c\\\\>a.gif\"\t2\t20\n"
-            "NoteTextRect\t30\nFrame_Unique\t1\t11\nSetStatement\t58\nSetTblId\t4\n"
-            "Tbl_Unique\t4\t40\nUnconditional\nClearConditionTag\nParaLine_String\t\"x\"\n"
-            "AfterString\nParaLine_End\nPara_End\nEndPara\nSetStatement\t121\nSetPageType\t56\n"
+            "NoteTextRect\t30\nFrame_Unique\t1\t11\nSetStatement\t58\nTbl_Begin\nSetTblId\t4\n"
+            "Tbl_NumColumns\t2\nTbl_Unique\t4\t40\nTblRows_Begin\t2\nRow_Begin\n"
+            "Unconditional\nClearConditionTag\nCell_Begin\nCell_Columns\t1\n"
+            "ParaLine_String\t\"x\"\nAfterString\nParaLine_End\nPara_End\nEndPara\nCell_End\n"
+            "Row_End\nTblRows_End\nTbl_End\nSetStatement\t121\nSetPageType\t56\n"
             "NoteTextRect\t7\nSetStatement\t0\n");
 }
 

@@ -53,6 +53,8 @@ enum Ctx : int {
   SkipString,
   Raw,
   Recovery,
+  TblFormat,
+  TblTitle,
   kContexts
 };
 
@@ -158,7 +160,16 @@ constexpr frameMifKeyword kTbl[] = {
     I("Unique", mif_Unique),      L("TblTitleContent", mif_TblTitleContent, TblContent),
     L("TblH", mif_TblH, TblRows), L("TblBody", mif_TblBody, TblRows),
     L("TblF", mif_TblF, TblRows),
+    L("TblFormat", mif_TblFormat, TblFormat),
+    S("TblTag", mif_TblTag),
+    {"TblColumnWidth", mif_TblColumnWidth, ArgFixed},
+    L("TblTitle", mif_TblTitle, TblTitle),
 };
+// A table's format tag sits in its TblFormat (and in older files directly in the Tbl); a title's
+// paragraphs in the TblTitleContent of its TblTitle.
+constexpr frameMifKeyword kTblFormat[] = {S("TblTag", mif_TblTag)};
+constexpr frameMifKeyword kTblTitle[] = {
+    L("TblTitleContent", mif_TblTitleContent, TblContent)};
 constexpr frameMifKeyword kTblContent[] = {
     L("Notes", mif_Notes, Notes),
     L("Para", mif_Para, Para),
@@ -292,6 +303,8 @@ constexpr frameMifContext kContextTable[] = {
     {"skipped string", K::kSkipString},
     {"raw data", K::kRaw},
     {"recovery", K::kRecovery},
+    {"TblFormat", K::kList, kTblFormat},
+    {"TblTitle", K::kList, kTblTitle},
 };
 static_assert(sizeof(kContextTable) / sizeof(kContextTable[0]) == kContexts);
 

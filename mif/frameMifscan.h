@@ -135,6 +135,10 @@ enum frameMifscanToken : int {
   mif_TextRect = 123,
   mif_Book = 124,
   mif_Unique = 125,
+  mif_TblFormat = 126,
+  mif_TblTag = 127,
+  mif_TblColumnWidth = 128,
+  mif_TblTitle = 129,
 };
 
 // Value codes, returned after a value statement (a code space of their own).

@@ -9,6 +9,9 @@
 #include "support/vInt.h"
 #include "support/vString.h"
 
+// The row groups of a table, as TblRows_Begin reports them.
+enum frameRowGroup : int { frameRowsHeading = 1, frameRowsBody = 2, frameRowsFooting = 3 };
+
 class framePass {
  public:
   virtual ~framePass();
@@ -44,6 +47,37 @@ class framePass {
   virtual void XRef_End() = 0;
   virtual void XRefEnd() = 0;  // XRefEnd in a ParaLine
   virtual void TextFlow_End() = 0;
+
+  // ---- Tables, footnotes and variables. Each does nothing unless a pass overrides it.
+  // A Tbl of Tbls: Tbl_Begin, then its statements as read (TblID through SetTblId, Unique
+  // through Tbl_Unique), then Tbl_End. The paragraphs of the title and of each cell come through
+  // the paragraph callbacks above, between TblTitle_Begin/_End and Cell_Begin/_End; rows come in
+  // groups (frameRowGroup) between TblRows_Begin and TblRows_End.
+  virtual void Tbl_Begin() {}
+  virtual void Tbl_Tag(const vString& /*tag*/) {}               // TblTag (of its TblFormat)
+  virtual void Tbl_NumColumns(const vInt* /*columns*/) {}       // TblNumColumns
+  virtual void Tbl_ColumnWidth(const vString& /*width*/) {}     // each TblColumnWidth, its number
+  virtual void TblTitle_Begin() {}
+  virtual void TblTitle_End() {}
+  virtual void TblRows_Begin(int /*group*/) {}
+  virtual void TblRows_End() {}
+  virtual void Row_Begin() {}
+  virtual void Row_End() {}
+  virtual void Cell_Begin() {}
+  virtual void Cell_Columns(const vInt* /*columns*/) {}  // CellColumns: columns it straddles
+  virtual void Cell_Rows(const vInt* /*rows*/) {}        // CellRows: rows it straddles
+  virtual void Cell_End() {}
+  virtual void Tbl_End() {}
+  // An FNote of a Notes statement, the text of one footnote: FNote_Begin, its ID, its
+  // paragraphs through the paragraph callbacks, FNote_End.
+  virtual void FNote_Begin() {}
+  virtual void FNote_Id(const vInt* /*id*/) {}
+  virtual void FNote_End() {}
+  virtual void ParaLine_FNote(const vInt* /*id*/) {}  // FNote in a ParaLine: a note's reference
+  // After a Variable in a ParaLine: its VariableName (empty when it had none).
+  virtual void ParaLine_Variable(const vString& /*name*/) {}
+  // After each VariableFormat of VariableFormats: its VariableName and VariableDef.
+  virtual void VariableFormat_Def(const vString& /*name*/, const vString& /*definition*/) {}
 
   // Parse context: where the parser is. The pass framework records it; by default nothing is
   // recorded.
