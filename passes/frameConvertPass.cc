@@ -59,6 +59,8 @@ frameConvertPass::frameConvertPass(kdtFileSet& fileSet, int fileIndex)
   const vApp* app = vApp::current();
   textBuiltins_["USERNAME"] = app ? app->userName() : vString();
   split_ = Record<frameFileSplit>(fileSet_.runtime(), frameSplitInfoKey);
+  footnoteStyle_ = FootnoteStyle(&footnoteStyleName_);
+  variablesOn_ = options && options->intField(kdtTok::Variables, 0) != 0;
   StartOutputFiles();
 
   switch (frameCurrentEdition()) {
@@ -199,29 +201,34 @@ void frameConvertPass::Para_PgfNumString(const vString& text) {
 }
 
 void frameConvertPass::ParaLine_String(const vString& text) {
-  if (!inBody_) return;
+  if (!Writing()) return;
   // Text after a soft hyphen on the same line: the hyphen did not end the line.
   if (!text.empty()) softHyphenPending_ = 0;
   vString mapped = MapText(text, ConditionPassThrough());
+  if (!text.empty()) cellHasText_ = true;
   paragraphText_ += mapped;
   runText_ += mapped;
 }
 
 void frameConvertPass::ParaLine_Char(int code, const vString& keyword) {
-  if (!inBody_) return;
+  if (!Writing()) return;
   if (code == frameValueSoftHyphen) {
     softHyphenPending_ = 1;
     return;
   }
   softHyphenPending_ = 0;
   vString mapped = MapChar(keyword, ConditionPassThrough());
+  if (!mapped.empty()) cellHasText_ = true;
   paragraphText_ += mapped;
   runText_ += mapped;
 }
 
 void frameConvertPass::ParaLine_End() {
-  if (!inBody_) return;
+  if (!Writing()) return;
   int options = ParagraphOptions(pgfTag_);
+  // A line of a table cell ends where the column is narrow, often inside a word: the line
+  // break is the layout's, not the text's.
+  if (inTable_ && !inNote_) options |= frameOptionNoLineEnd;
   if (!softHyphenPending_) {
     if (!(options & frameOptionNoLineEnd)) ParaLine_String(lineEndings_);
   } else if (!(options & frameOptionJoinHyphen)) {
@@ -233,13 +240,14 @@ void frameConvertPass::ParaLine_End() {
 // ---- runs and paragraphs
 
 void frameConvertPass::Font_FTag(const vString& tag) {
-  // Fonts of the catalogs and of tables end no run of the body text.
-  if (statement_ == frameStatementTextFlow) FlushRun(tag);
+  // Fonts of the catalogs end no run of the body text; those of a table the template writes end
+  // the runs of its cells.
+  if (statement_ == frameStatementTextFlow || writingApart_) FlushRun(tag);
 }
 
 void frameConvertPass::Font_End() {
   // A catalog font must not become the character format of the first body paragraph.
-  if (statement_ != frameStatementTextFlow) {
+  if (statement_ != frameStatementTextFlow && !writingApart_) {
     fontTag_.clear();
     fontFamily_.clear();
   }
@@ -285,12 +293,12 @@ frameLevelStyle frameConvertPass::LevelStyle(const vString& tag) const {
 }
 
 vString frameConvertPass::PageAnchor(std::int32_t unique) {
-  vString anchor = vInt(unique).text();
-  int seen = ++pageAnchors_[unique];
-  if (seen > 1) {
-    anchor += '-';
-    anchor += vInt(seen).text();
-  }
+  // The anchors of tables and footnotes placed on the page are taken too.
+  vString base = vInt(unique).text();
+  vString anchor = base;
+  for (int n = 2; pageIds_.count(anchor.str()) || apartIds_.count(anchor.str()); ++n)
+    anchor = base + "-" + vInt(n).text();
+  pageIds_.insert(anchor.str());
   return anchor;
 }
 
@@ -301,10 +309,13 @@ void frameConvertPass::Para_End() {
   EndOpenXRef();
   if (inBody_) {
     bool newFile = ParagraphOptions(pgfTag_) & frameOptionNewFile;
-    if (newFile) pageAnchors_.clear();  // the paragraph is the first of the next page
+    if (newFile) pageIds_.clear();  // the paragraph is the first of the next page
     textBuiltins_["AUTOTAG"] = PageAnchor(paraUnique_);
     FlushRun(vString());
     if (newFile) CutBeforeNewFile();
+    // The notes this paragraph refers to belong to the page it is on.
+    pageNotes_ += paragraphNotes_;
+    PlaceIds(paragraphNoteIds_);
     vString name;
     const kdtStyle_Data* style = Style(kdtTok::Paragraphs, pgfTag_.view(), &name);
     if (style) {
@@ -313,7 +324,13 @@ void frameConvertPass::Para_End() {
       textBuiltins_[name.str()] = paragraphText_;
       fileBody_ += ExpandMacro(name, paragraphContent_, macro, 0);
     }
+    PlaceAnchoredTables();
+  } else if (writingApart_) {
+    ParagraphApart();
   }
+  paragraphNotes_.clear();
+  paragraphNoteIds_.clear();
+  anchoredHere_.clear();
   textBuiltins_["PGFNUMBER"] = vString();
   paragraphText_.clear();
   paragraphContent_.clear();
@@ -343,7 +360,7 @@ void frameConvertPass::ImportObject_FileDI(const vString& path, const vInt* id, 
 
 void frameConvertPass::ParaLine_AFrame(const vInt* frame) {
   int id = Value(frame);
-  if (!inBody_) return;
+  if (!Writing()) return;
   bool foundry = frameCurrentEdition() == frameEdition::kFoundry;
   bool image = false;
   if (!foundry) {
@@ -369,15 +386,6 @@ void frameConvertPass::ParaLine_AFrame(const vInt* frame) {
     WriteExternFile(vInt(unique->second).text(), kdtTok::AnchoredFrames, text);
     runText_ += text;
   }
-}
-
-void frameConvertPass::ParaLine_ATbl(const vInt* id) {
-  if (!inBody_ || frameCurrentEdition() != frameEdition::kFoundry) return;
-  auto unique = tableUniques_.find(Value(id));
-  if (unique == tableUniques_.end()) return;
-  vString text;
-  WriteExternFile(vInt(unique->second).text(), kdtTok::Tables, text);
-  runText_ += text;
 }
 
 // ---- markers, links and cross-references
@@ -407,7 +415,7 @@ void frameConvertPass::ResolveLink(const vFile& target, const vString& tag,
 }
 
 void frameConvertPass::Marker_End() {
-  if (!inBody_) return;
+  if (!Writing()) return;
   const vString& type = markerType_;
   if (type == frameConditionalText || type == frameHyperUnknown || type == frameHyperTag ||
       type == frameXRefTag || type == frameXRefEnd)
@@ -428,12 +436,12 @@ void frameConvertPass::Marker_End() {
 }
 
 void frameConvertPass::XRef_SrcText(const vString& text) {
-  if (!inBody_) return;
+  if (!Writing()) return;
   xrefSourceTag_ = frameTagBeforeColon(text.view());
 }
 
 void frameConvertPass::XRef_SrcFile(const vString& file) {
-  if (!inBody_) return;
+  if (!Writing()) return;
   vString name;
   const kdtStyle_Data* style = Style(
       kdtTok::Markers, xrefSourceTag_.empty() ? frameXRefGotoFile : frameXRefGotoFileTag, &name);
@@ -444,7 +452,7 @@ void frameConvertPass::XRef_SrcFile(const vString& file) {
 }
 
 void frameConvertPass::XRefEnd() {
-  if (inBody_) EndOpenXRef();
+  if (Writing()) EndOpenXRef();
 }
 
 void frameConvertPass::EndOpenXRef() {

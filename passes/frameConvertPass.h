@@ -13,10 +13,13 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "passes/frameFileSplit.h"
 #include "passes/frameLevels.h"
 #include "passes/framePassBase.h"
+#include "passes/frameTable.h"
 
 class kdtCharMapSet;
 class kdtExternFile_Data;
@@ -67,6 +70,27 @@ class frameConvertPass : public framePassBase {
   void XRef_End() override {}
   void XRefEnd() override;
   void TextFlow_End() override {}
+
+  // ---- tables, footnotes and variables (frameConvertPassTables.cc)
+  void Tbl_Begin() override;
+  void Tbl_Tag(const vString& tag) override { tableFormat_ = tag; }
+  void Tbl_NumColumns(const vInt* columns) override { tableColumns_ = Value(columns); }
+  void TblTitle_Begin() override;
+  void TblTitle_End() override;
+  void TblRows_Begin(int group) override;
+  void Row_Begin() override;
+  void Row_End() override;
+  void Cell_Begin() override;
+  void Cell_Columns(const vInt* columns) override { cellColumns_ = Value(columns); }
+  void Cell_Rows(const vInt* rows) override { cellRows_ = Value(rows); }
+  void Cell_End() override;
+  void Tbl_End() override;
+  void FNote_Begin() override;
+  void FNote_Id(const vInt* id) override { noteId_ = Value(id); }
+  void FNote_End() override;
+  void ParaLine_FNote(const vInt* id) override;
+  void ParaLine_Variable(const vString& name) override;
+  void VariableFormat_Def(const vString& name, const vString& definition) override;
 
   // ---- operations shared with the output-file side
   // Expands `macro` (line feeds first replaced by the template's LineEndings) for the element
@@ -127,6 +151,25 @@ class frameConvertPass : public framePassBase {
   void CutBeforeNewFile();
   bool WriteOutput(const vFile& file, const vString& text);
 
+  // Whether the current line produces output: body text, and the text of tables and footnotes
+  // that the template writes.
+  bool Writing() const { return inBody_ || writingApart_; }
+  // A paragraph of a table or a footnote: through its own paragraph style, into the cell, title
+  // or note it belongs to, with an anchor unique among all such paragraphs of the document.
+  void ParagraphApart();
+  // Resolves the current table's style (by its Unique when known) once per table.
+  void TableStyleOnce();
+  // Appends the tables anchored in the paragraph just written, with their anchors.
+  void PlaceAnchoredTables();
+  // At the end of the document: the tables the body never anchored after reading them.
+  void PlaceUnanchoredTables();
+  // Hands the page's footnotes to the page macro ("FOOTNOTES") and starts the next page's.
+  void TakePageNotes();
+  // The text a variable's definition gives, or empty for a page-dependent one.
+  vString VariableText(const vString& name);
+  vString ApartAnchor(std::int32_t unique);
+  void PlaceIds(const std::vector<std::string>& ids);
+
   int generate_ = 0;
   int softHyphenPending_ = 0;
   vString runText_, paragraphText_, paragraphContent_, fileBody_;
@@ -140,7 +183,6 @@ class frameConvertPass : public framePassBase {
   std::unordered_map<std::string, vString> catalogFonts_;
   std::unordered_map<int, vString> frameImages_;
   std::unordered_map<int, int> frameUniques_, tableUniques_;
-  std::unordered_map<std::int32_t, int> pageAnchors_;  // Unique -> paragraphs of the page with it
   std::shared_ptr<frameFileSplit> split_;
 
   vString lineEndings_;
@@ -149,6 +191,40 @@ class frameConvertPass : public framePassBase {
   mutable std::unordered_map<std::string, frameLevelStyle> levelStyles_;  // tag -> level texts
   int written_ = 1;
   bool finished_ = false;
+
+  // Tables: the one being read, and the finished ones until the body anchors them.
+  struct KeptHtml {
+    vString html;
+    std::vector<std::string> ids;  // the anchors in it, for the page it lands on
+  };
+  bool writingApart_ = false;
+  bool tableStyleKnown_ = false, tableOn_ = false, inCell_ = false, inTitle_ = false,
+       hadTitle_ = false;
+  const kdtStyle_Data* tableStyle_ = nullptr;
+  vString tableStyleName_, tableFormat_;
+  int tableColumns_ = 0, cellColumns_ = 1, cellRows_ = 1;
+  std::unique_ptr<frameTable> table_;
+  vString cellHtml_, titleHtml_, tableNotes_;
+  bool cellHasText_ = false;
+  frameLevels apartLevels_, noteLevels_;
+  std::vector<std::string> tableIds_;
+  std::map<int, KeptHtml> tables_;           // table ID -> its HTML, until it is placed
+  std::unordered_set<int> placedTables_;     // tables written into a page
+  std::unordered_set<int> anchoredApart_;    // tables anchored outside the body text
+  std::vector<int> anchoredHere_;            // tables anchored in the current paragraph
+  std::unordered_set<std::string> pageIds_, apartIds_;
+  // Footnotes: their texts by ID until referenced, and the notes of the page being written.
+  const kdtStyle_Data* footnoteStyle_ = nullptr;
+  vString footnoteStyleName_;
+  int noteId_ = 0, noteCount_ = 0, bodyNoteCount_ = 0, tableNoteCount_ = 0;
+  vString noteHtml_;
+  std::vector<std::string> noteIds_;
+  std::unordered_map<int, KeptHtml> notes_;
+  vString paragraphNotes_, pageNotes_;
+  std::vector<std::string> paragraphNoteIds_;
+  // Variables: name -> definition, when the template writes them.
+  bool variablesOn_ = false;
+  std::unordered_map<std::string, vString> variables_;
 };
 
 #endif  // DOCWEAVE_PASSES_FRAMECONVERTPASS_H_

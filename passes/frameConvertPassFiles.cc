@@ -89,6 +89,7 @@ void frameConvertPass::CloseLevels() {
 
 void frameConvertPass::CutBeforeNewFile() {
   CloseLevels();
+  TakePageNotes();
   WriteExternFile(vInt(NewFileNumber() - 1).text(), kdtTok::NewFiles, fileBody_);
   fileBody_.clear();
   SetNewFileVars(NewFileNumber());
@@ -98,6 +99,8 @@ void frameConvertPass::Finish() {
   if (finished_) return;
   finished_ = true;
   CloseLevels();
+  PlaceUnanchoredTables();
+  TakePageNotes();
   WriteExternFile(vInt(NewFileNumber()).text(), kdtTok::NewFiles, fileBody_);
   fileBody_.clear();
   frameStatus(vString());

@@ -19,6 +19,9 @@ inline constexpr std::string_view frameXRefGotoFile = "X-Ref Goto File";
 inline constexpr std::string_view frameXRefGotoFileTag = "X-Ref Goto File&Tag";
 inline constexpr std::string_view frameXRefEnd = "X-Ref End";
 inline constexpr std::string_view frameConditionalText = "Conditional Text";
+// The marker style of footnote references: its Macro writes the reference in the text, its Notes
+// macro the note itself.
+inline constexpr std::string_view frameFootnote = "Footnote";
 
 // The name of marker type `mtype` ("Index", "Hypertext", ...; "Type 11" for unnamed numbers).
 vString frameMarkerTypeName(int mtype);

@@ -120,6 +120,55 @@ const kdtStyle_Data* framePassBase::Style(int kind, std::string_view name,
   return r.style;
 }
 
+void framePassBase::SetApart() {
+  outside_.push_back({inBody_, inFrame_});
+  inBody_ = 0;
+  inFrame_ = 0;
+}
+
+void framePassBase::EndApart() {
+  if (outside_.empty()) return;
+  inBody_ = outside_.back().inBody;
+  inFrame_ = outside_.back().inFrame;
+  outside_.pop_back();
+}
+
+void framePassBase::Tbl_Begin() {
+  SetApart();
+  inTable_ = 1;
+}
+
+void framePassBase::Tbl_End() {
+  EndApart();
+  inTable_ = 0;
+}
+
+void framePassBase::FNote_Begin() {
+  SetApart();
+  inNote_ = 1;
+}
+
+void framePassBase::FNote_End() {
+  EndApart();
+  inNote_ = 0;
+}
+
+const kdtStyle_Data* framePassBase::TableStyle(std::int32_t unique, vString* resolved) const {
+  return ResolveExternStyle(*entry_, kdtTok::Tables, vInt(unique).text().view(), *resolved);
+}
+
+bool framePassBase::WritesTable(const kdtStyle_Data* style) {
+  if (!style) return false;
+  for (int field : {kdtTok::Title, kdtTok::Row, kdtTok::Cell, kdtTok::Notes})
+    if (!style->stringField(field).empty()) return true;
+  return false;
+}
+
+const kdtStyle_Data* framePassBase::FootnoteStyle(vString* resolved) const {
+  const kdtStyle_Data* style = Style(kdtTok::Markers, frameFootnote, resolved);
+  return style && !style->stringField(kdtTok::Notes).empty() ? style : nullptr;
+}
+
 int framePassBase::ParagraphOptions(const vString& tag) const {
   return Resolve(kdtTok::Paragraphs, tag.view()).options;
 }

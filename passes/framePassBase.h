@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "mif/framePass.h"
 #include "passes/frameTextRects.h"
@@ -83,6 +84,16 @@ class framePassBase : public framePass {
     rects_.Note(statement_, pageType_, Value(id), frameId_);
   }
 
+  // ---- tables and footnote texts. Their lines lie in no text rectangle: they are neither body
+  // nor frame text while the parser is inside them, and a pass that writes them asks inTable()
+  // and inNote(). A footnote may sit in a table cell; both then hold.
+  void Tbl_Begin() override;
+  void Tbl_End() override;
+  void FNote_Begin() override;
+  void FNote_End() override;
+  int inTable() const { return inTable_; }
+  int inNote() const { return inNote_; }
+
   // ---- shared by the passes
   // The number of the output file the current paragraph goes to: text before the first
   // new-file paragraph goes to 0, and a new-file paragraph belongs to the file it opens.
@@ -114,6 +125,14 @@ class framePassBase : public framePass {
   // Markers) resolves to, and its resolved name in `*resolved`; null when the kind has no
   // style. Each name is resolved once per pass: the template does not change during a pass.
   const kdtStyle_Data* Style(int kind, std::string_view name, vString* resolved) const;
+  // The "Tables" style the table with Unique `unique` resolves to, its resolved name in
+  // `*resolved`; null when the kind has no style.
+  const kdtStyle_Data* TableStyle(std::int32_t unique, vString* resolved) const;
+  // Whether a table of `style` is written as an HTML table: its Title, Row, Cell or Notes macro
+  // is not empty. A template without them converts tables as before (not at all).
+  static bool WritesTable(const kdtStyle_Data* style);
+  // The "Footnote" marker style, when it writes footnotes (its Notes macro is not empty).
+  const kdtStyle_Data* FootnoteStyle(vString* resolved) const;
   // The entry's original document.
   const vFile& Document() const;
   // The file index of `document` among entries 1 and up, or 0 when none holds it.
@@ -158,6 +177,8 @@ class framePassBase : public framePass {
   frameTextRects rects_;
   int hypertextPending_ = 0;
   int tagKnown_ = 0;
+  int inTable_ = 0;
+  int inNote_ = 0;
 
  private:
   struct TextHash {
@@ -175,6 +196,13 @@ class framePassBase : public framePass {
   const ResolvedStyle& Resolve(int kind, std::string_view name) const;
 
   mutable StyleCache styles_[3];  // Paragraphs, Characters, Markers
+  // The body and frame flags outside the table or footnote the parser is in.
+  struct Outside {
+    int inBody, inFrame;
+  };
+  std::vector<Outside> outside_;
+  void SetApart();
+  void EndApart();
 };
 
 template <class T>

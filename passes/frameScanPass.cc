@@ -66,6 +66,17 @@ void frameScanPass::RegisterHere(const vString& key) {
   Register(key, NewFileNumber(), paraUnique_);
 }
 
+void frameScanPass::Keep(const vString& key, bool ofParagraph) {
+  if (inBody_)
+    RegisterHere(key);
+  else if (inTable_ && !inNote_)
+    tableKeys_[tblId_].push_back({key, paraUnique_, ofParagraph});
+}
+
+bool frameScanPass::CountsStyles() const {
+  return (statement_ == frameStatementTextFlow && (inBody_ || inNote_)) || inTable_;
+}
+
 void frameScanPass::AddMarkerStyle(const vString& name) {
   if (kdtScan_Styles* styles = entry_->scan().styles())
     if (kdtScan_Styles_Set* markers = styles->names(kdtTok::Markers))
@@ -96,6 +107,7 @@ void frameScanPass::Pgf_End() {
 
 void frameScanPass::Para_End() {
   EndPendingJump();  // as the convert pass does: the link ends with its paragraph
+  if (inTable_) Keep(vInt(paraUnique_).text(), true);
   if (!inBody_) return;
   if (kdtHash_vString_vInt* counts = entry_->scan().paraCounts()) {
     if (auto* count = dynamic_cast<vInt*>(counts->lookup(pgfTag_.view())))
@@ -123,17 +135,30 @@ void frameScanPass::ParaLine_AFrame(const vInt* frame) {
 }
 
 void frameScanPass::ParaLine_ATbl(const vInt* table) {
-  if (inBody_) referencedTables_.Add(Value(table));
+  int id = Value(table);
+  if (!inBody_) return;
+  referencedTables_.Add(id);
+  // A table written into the page takes its links along: they land on its own paragraphs, in
+  // the output file of the paragraph that anchors it (the first anchor; later ones write nothing).
+  auto keys = tableKeys_.find(id);
+  auto unique = tableUniques_.find(id);
+  if (keys == tableKeys_.end() || unique == tableUniques_.end()) return;
+  vString name;
+  if (WritesTable(TableStyle(unique->second, &name)))
+    for (const TableKey& k : keys->second)
+      if (!k.ofParagraph || registeredParagraphs_.insert(k.paragraph).second)
+        Register(k.key, NewFileNumber(), k.paragraph);
+  tableKeys_.erase(keys);
 }
 
 void frameScanPass::ParaLine_End() {
-  if (statement_ != frameStatementTextFlow || !inBody_) return;
+  if (!CountsStyles()) return;
   if (!pgfTag_.empty()) paragraphStyles_.insert(pgfTag_.str());
   if (!pgfFontFamily_.empty()) fonts_.insert(pgfFontFamily_.str());
 }
 
 void frameScanPass::Font_End() {
-  if (statement_ != frameStatementTextFlow || !inBody_) return;
+  if (!CountsStyles()) return;
   if (!fontTag_.empty()) characterStyles_.insert(fontTag_.str());
   if (!fontFamily_.empty()) fonts_.insert(fontFamily_.str());
 }
@@ -150,6 +175,7 @@ void frameScanPass::Tbl_Unique(const vInt* table, const vInt* number) {
   AddForm(tableForms_, id, unique, kPostScript);
   AddForm(tableForms_, id, unique, kMifFile);
   uniqueByTbl_->insertOrAssign(std::make_shared<vInt>(unique), std::make_shared<vInt>(id));
+  tableUniques_.emplace(id, unique);
 }
 
 void frameScanPass::ImportObject_FileDI(const vString&, const vInt* frame, const vInt* number) {
@@ -166,7 +192,7 @@ void frameScanPass::Marker_End() {
     vString file, tag;
     ParseLinkTarget(markerText_, &file, &tag);
     AddLinkDependency(HypertextTarget(file));
-    if (inBody_) RegisterHere(vInt(markerUnique_).text());
+    Keep(vInt(markerUnique_).text());
   } else if (type == frameHyperTag || type == frameXRefTag) {
     vString tag;
     if (type == frameHyperTag) {
@@ -175,9 +201,9 @@ void frameScanPass::Marker_End() {
     } else {
       tag = frameTagBeforeColon(markerText_.view());
     }
-    if (inBody_) {
-      if (!tag.empty()) RegisterHere(tag);
-      RegisterHere(vInt(markerUnique_).text());
+    if (inBody_ || inTable_) {
+      if (!tag.empty()) Keep(tag);
+      Keep(vInt(markerUnique_).text());
     } else if (inFrame_ && !tag.empty()) {
       frameLinks_[frameId_].push_back(tag);
     }
@@ -189,17 +215,17 @@ void frameScanPass::Conditional_End() {
 }
 
 void frameScanPass::XRef_SrcText(const vString& text) {
-  if (inBody_) xrefSourceTag_ = frameTagBeforeColon(text.view());
+  if (inBody_ || inTable_) xrefSourceTag_ = frameTagBeforeColon(text.view());
 }
 
 void frameScanPass::XRef_SrcFile(const vString& file) {
-  if (!inBody_) return;
+  if (!inBody_ && !inTable_) return;
   if (!file.empty()) AddLinkDependency(XRefTarget(file));
   AddMarkerStyle(vString(xrefSourceTag_.empty() ? frameXRefGotoFile : frameXRefGotoFileTag));
 }
 
 void frameScanPass::XRef_End() {
-  if (inBody_) RegisterHere(vInt(xrefUnique_).text());
+  Keep(vInt(xrefUnique_).text());
 }
 
 void frameScanPass::XRefEnd() {

@@ -69,6 +69,12 @@ class frameScanPass : public framePassBase {
  private:
   // Registers `key` with the current paragraph's file number and unique number.
   void RegisterHere(const vString& key);
+  // A link key of the text the parser is in: body text registers it at once; a table's text
+  // keeps it, with its paragraph's unique number, until the body anchors the table.
+  void Keep(const vString& key, bool ofParagraph = false);
+  // Whether the current line's styles and fonts count as used: body text, and the text of tables
+  // and footnotes.
+  bool CountsStyles() const;
   void Register(const vString& key, int fileNumber, int tag);
   void AddMarkerStyle(const vString& name);
   void AddLinkDependency(const vFile& target);
@@ -87,6 +93,13 @@ class frameScanPass : public framePassBase {
   std::map<int, int> frameParagraph_;
   std::map<int, int> frameFile_;
   std::map<int, std::vector<vString>> frameLinks_;
+  struct TableKey {
+    vString key;
+    std::int32_t paragraph;
+    bool ofParagraph;  // the paragraph's own key: a Unique that MIF repeats keeps its first place
+  };
+  std::map<int, std::vector<TableKey>> tableKeys_;  // table ID -> link keys of its text
+  std::map<int, std::int32_t> tableUniques_;        // table ID -> its Unique (the first)
   std::set<std::string> paragraphStyles_, characterStyles_, fonts_, usedConditions_;
   std::map<std::string, int> conditionCatalog_;
   std::unordered_set<std::int32_t> registeredParagraphs_;  // Uniques of body paragraphs so far

@@ -67,6 +67,7 @@ constexpr std::array<std::string_view, kdtTok::Last + 1> kNames = {
     "PassThrough",
     "UsesType",
     "GenerationList",
+    "Variables",
 };
 
 const vRegistration kRegistration(kdtFSTokenID, vCreate<kdtFSToken>);

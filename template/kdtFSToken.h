@@ -66,11 +66,13 @@ struct kdtTok {
     PassThrough = 55,
     UsesType = 56,
     GenerationList = 57,
-    Last = GenerationList,
+    // Options beyond the original record set, read only when present (absent: off).
+    Variables = 58,  // non-zero: a Variable in the text writes the variable's text
+    Last = Variables,
   };
 };
 
-// The name of a token value ("Index" .. "GenerationList"); empty outside 1-57.
+// The name of a token value ("Index" .. "Variables"); empty outside 1-58.
 std::string_view kdtTokenName(int value);
 // The value of a token name, or 0 when no token has that name.
 int kdtTokenValue(std::string_view name);
