@@ -35,6 +35,19 @@ void Styles(frameTestTemplate& tmpl) {
                             "fullname);$H;$Default;"));
   tmpl.Style(kdtTok::AnchoredFrames, "Default", frameTestStyle("<IMG SRC=\"$REFFILE(html, "
                                                                "relative);\">"));
+  // Tables, footnotes and variables, with every table built-in.
+  auto table = frameTestStyle("<T $TBLFORMAT;$TBLCOLUMNS;>$TBLTITLE;$TBLHEAD;$TBLBODY;$TBLFOOT;"
+                              "$Default;</T>$TBLNOTES;");
+  table->put(kdtTok::Title, kdtStr("<C>$Default;</C>"));
+  table->put(kdtTok::Row, kdtStr("<R $TBLROWGROUP;>$Default;</R>"));
+  table->put(kdtTok::Cell, kdtStr("<$TBLCELLTAG; $TBLCOLSPAN; $TBLROWSPAN;>$Default;"));
+  table->put(kdtTok::Notes, kdtStr("<N>$Default;</N>"));
+  tmpl.Style(kdtTok::Tables, "Default", table);
+  auto note = frameTestStyle("<F $FNOTENUMBER;>$Note;</F>");
+  note->put(kdtTok::Notes, kdtStr("<FN $FNOTELABEL;>$Note;$FOOTNOTES;</FN>"));
+  tmpl.Style(kdtTok::Markers, "Note", note);
+  tmpl.Map(kdtTok::Markers, "Footnote", "Note");
+  tmpl.set().options()->put(kdtTok::Variables, kdtInt(1));
   for (const char* tag : {"Heading", "Title"}) tmpl.Map(kdtTok::Paragraphs, tag, "H");
   tmpl.Map(kdtTok::Paragraphs, "Item", "L");
   tmpl.Map(kdtTok::Characters, "Emphasis", "E");

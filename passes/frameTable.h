@@ -19,6 +19,7 @@ class frameTable {
   struct Cell {
     vString html;  // its paragraphs, each through its own paragraph style
     int columns = 1, rows = 1;
+    int column = 0;  // the column it begins in
   };
   struct Row {
     int group = 0;  // frameRowGroup
@@ -35,8 +36,10 @@ class frameTable {
   // written: its text, when it has any, is added to the cell that covers it, so no word is lost.
   void AddCell(const vString& html, bool hasText, int columns, int rows);
 
-  // Cuts the row spans at the end of their row group (HTML spans cannot leave thead, tbody or
-  // tfoot) and returns the rows, in MIF order.
+  // Returns the rows, in MIF order, as HTML's table model needs them: row spans end with their
+  // row group (they cannot leave thead, tbody or tfoot); a row in which no cell begins (all of it
+  // straddled from above, or empty) is left out, and so is a column in which no cell begins, the
+  // spans across it shrinking by one.
   const std::vector<Row>& Finish();
 
  private:
@@ -56,6 +59,9 @@ class frameTable {
   std::vector<Owner> coveredNow_;     // per column: the cell covering it in this row
   std::vector<char> coveredInRow_;    // per column: covered in this row
   std::vector<Row> rows_;
+
+  void DropEmptyRows();
+  void DropEmptyColumns();
 };
 
 #endif  // DOCWEAVE_PASSES_FRAMETABLE_H_
