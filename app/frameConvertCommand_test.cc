@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "support/vMessageSink.h"
-#include "support/vTestScratch.h"
 #include "template/kdtFileSet.h"
 #include "template/kdtTemplateFile.h"
+#include "tests/support/vMessageCapture.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

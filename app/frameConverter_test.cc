@@ -14,8 +14,9 @@
 #include "support/vApp.h"
 #include "support/vFileSystem.h"
 #include "support/vMessageSink.h"
-#include "support/vTestScratch.h"
 #include "template/kdtFileSet.h"
+#include "tests/support/vMessageCapture.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

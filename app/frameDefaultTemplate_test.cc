@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "support/vFileSystem.h"
-#include "support/vTestScratch.h"
 #include "template/kdtFileSet.h"
 #include "template/kdtTemplateFile.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

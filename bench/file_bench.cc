@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/vFile.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "mif/frameMif.h"
 #include "passes/frameConvertPass.h"
 #include "passes/frameScanPass.h"
-#include "passes/frameTestDocument.h"
+#include "tests/support/frameTestDocument.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/vPath.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

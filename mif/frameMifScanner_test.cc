@@ -19,7 +19,7 @@
 #include "mif/frameMifTokenDump.h"
 #include "mif/frameMifscan.h"
 #include "support/vLog.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

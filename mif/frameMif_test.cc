@@ -11,7 +11,7 @@
 
 #include "mif/frameMifTracePass.h"
 #include "mif/frameMifscan.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

@@ -16,37 +16,37 @@ class framePass {
  public:
   virtual ~framePass();
 
-  // Callbacks, in this order. Each is called once per statement as noted.
+  // Callbacks, in this order. Each is called once per statement as noted; a pass overrides the
+  // ones it uses, the others do nothing. Only the file to parse has no default.
   virtual const vFile& MifFile() = 0;  // the file to parse; asked at the start of ScanMIF
-  virtual void Pgf_End() = 0;          // after a Pgf, in PgfCatalog or in a Para
-  virtual void Para_PgfNumString(const vString& text) = 0;  // PgfNumString directly in a Para
-  virtual void Para_End() = 0;                              // after a Para, before EndPara
+  virtual void Pgf_End() {}            // after a Pgf, in PgfCatalog or in a Para
+  virtual void Para_PgfNumString(const vString& text) {}  // PgfNumString directly in a Para
+  virtual void Para_End() {}                              // after a Para, before EndPara
   // After each Condition: its CTag and CState (4, CShown, when absent; 0 for an unknown word).
-  virtual void ConditionCatalog_Condition(const vString& tag, int state) = 0;
-  virtual void ParaLine_String(const vString& text) = 0;
+  virtual void ConditionCatalog_Condition(const vString& tag, int state) {}
+  virtual void ParaLine_String(const vString& text) {}
   // Char in a ParaLine: the value code and the word as read (0 and empty for an unknown word).
-  virtual void ParaLine_Char(int code, const vString& word) = 0;
-  virtual void ParaLine_AFrame(const vInt* frameId) = 0;
-  virtual void ParaLine_ATbl(const vInt* tableId) = 0;
-  virtual void ParaLine_End() = 0;
-  virtual void Font_FTag(const vString& tag) = 0;
-  virtual void Font_End() = 0;  // after a Font in a ParaLine, a FontCatalog or an FNote
+  virtual void ParaLine_Char(int code, const vString& word) {}
+  virtual void ParaLine_AFrame(const vInt* frameId) {}
+  virtual void ParaLine_ATbl(const vInt* tableId) {}
+  virtual void ParaLine_End() {}
+  virtual void Font_FTag(const vString& tag) {}
+  virtual void Font_End() {}  // after a Font in a ParaLine, a FontCatalog or an FNote
   // Unique in a Frame, with the last ID read in that Frame (null if none yet).
-  virtual void Frame_Unique(const vInt* frameId, const vInt* unique) = 0;
+  virtual void Frame_Unique(const vInt* frameId, const vInt* unique) {}
   // Unique in a Tbl, with the last TblID read in that Tbl.
-  virtual void Tbl_Unique(const vInt* tableId, const vInt* unique) = 0;
+  virtual void Tbl_Unique(const vInt* tableId, const vInt* unique) {}
   // ImportObFileDI in an ImportObject, with the enclosing Frame's ID and Unique read so far.
-  virtual void ImportObject_FileDI(const vString& path, const vInt* frameId,
-                                   const vInt* unique) = 0;
-  virtual void Marker_End() = 0;
-  virtual void Unconditional() = 0;  // Unconditional in a ParaLine or a Row
-  virtual void BookComponent_FileName(const vString& name) = 0;
-  virtual void Conditional_End() = 0;
-  virtual void XRef_SrcText(const vString& text) = 0;
-  virtual void XRef_SrcFile(const vString& file) = 0;
-  virtual void XRef_End() = 0;
-  virtual void XRefEnd() = 0;  // XRefEnd in a ParaLine
-  virtual void TextFlow_End() = 0;
+  virtual void ImportObject_FileDI(const vString& path, const vInt* frameId, const vInt* unique) {}
+  virtual void Marker_End() {}
+  virtual void Unconditional() {}  // Unconditional in a ParaLine or a Row
+  virtual void BookComponent_FileName(const vString& name) {}
+  virtual void Conditional_End() {}
+  virtual void XRef_SrcText(const vString& text) {}
+  virtual void XRef_SrcFile(const vString& file) {}
+  virtual void XRef_End() {}
+  virtual void XRefEnd() {}  // XRefEnd in a ParaLine
+  virtual void TextFlow_End() {}
 
   // ---- Tables, footnotes and variables. Each does nothing unless a pass overrides it.
   // A Tbl of Tbls: Tbl_Begin, then its statements as read (TblID through SetTblId, Unique

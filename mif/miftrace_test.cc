@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

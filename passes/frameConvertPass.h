@@ -50,7 +50,6 @@ class frameConvertPass : public framePassBase {
   void Pgf_End() override;
   void Para_PgfNumString(const vString& text) override;
   void Para_End() override;
-  void ConditionCatalog_Condition(const vString&, int) override {}
   void ParaLine_String(const vString& text) override;
   void ParaLine_Char(int code, const vString& keyword) override;
   void ParaLine_AFrame(const vInt* id) override;
@@ -62,14 +61,9 @@ class frameConvertPass : public framePassBase {
   void Tbl_Unique(const vInt* id, const vInt* unique) override;
   void ImportObject_FileDI(const vString& path, const vInt* id, const vInt* unique) override;
   void Marker_End() override;
-  void Unconditional() override {}
-  void BookComponent_FileName(const vString&) override {}
-  void Conditional_End() override {}
   void XRef_SrcText(const vString& text) override;
   void XRef_SrcFile(const vString& file) override;
-  void XRef_End() override {}
   void XRefEnd() override;
-  void TextFlow_End() override {}
 
   // ---- tables, footnotes and variables (frameConvertPassTables.cc)
   void Tbl_Begin() override;

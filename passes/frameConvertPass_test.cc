@@ -10,10 +10,10 @@
 
 #include "mif/frameMif.h"
 #include "passes/frameScanPass.h"
-#include "passes/frameTestDocument.h"
-#include "passes/frameTestFileSizeLimit.h"
-#include "support/vTestScratch.h"
 #include "template/kdtLookups.h"
+#include "tests/support/frameTestDocument.h"
+#include "tests/support/frameTestFileSizeLimit.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "passes/frameScanPass.h"
-#include "passes/frameTestDocument.h"
 #include "support/vApp.h"
-#include "support/vTestScratch.h"
+#include "tests/support/frameTestDocument.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <time.h>
 
 #include "passes/frameClock.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "passes/frameTestFileSizeLimit.h"
-#include "support/vTestScratch.h"
+#include "tests/support/frameTestFileSizeLimit.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

@@ -40,28 +40,21 @@ class frameScanPass : public framePassBase {
 
   const vFile& MifFile() override;
   void Pgf_End() override;
-  void Para_PgfNumString(const vString&) override {}
   void Para_End() override;
   void ConditionCatalog_Condition(const vString& tag, int state) override;
-  void ParaLine_String(const vString&) override {}
-  void ParaLine_Char(int, const vString&) override {}
   void ParaLine_AFrame(const vInt* id) override;
   void ParaLine_ATbl(const vInt* id) override;
   void ParaLine_End() override;
-  void Font_FTag(const vString&) override {}
   void Font_End() override;
   void Frame_Unique(const vInt* id, const vInt* unique) override;
   void Tbl_Unique(const vInt* id, const vInt* unique) override;
   void ImportObject_FileDI(const vString& path, const vInt* id, const vInt* unique) override;
   void Marker_End() override;
-  void Unconditional() override {}
-  void BookComponent_FileName(const vString&) override {}
   void Conditional_End() override;
   void XRef_SrcText(const vString& text) override;
   void XRef_SrcFile(const vString& file) override;
   void XRef_End() override;
   void XRefEnd() override;
-  void TextFlow_End() override {}
 
   // The split table this scan fills (the template's "FileSet SplitInfo" record).
   const frameFileSplit& split() const { return *split_; }

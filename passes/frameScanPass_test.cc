@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "passes/frameTestDocument.h"
 #include "support/vApp.h"
-#include "support/vTestScratch.h"
+#include "tests/support/frameTestDocument.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

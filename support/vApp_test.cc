@@ -7,7 +7,8 @@
 #include "support/vInt.h"
 #include "support/vMessageSink.h"
 #include "support/vRunProgram.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vMessageCapture.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

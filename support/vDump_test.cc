@@ -11,7 +11,7 @@
 #include "support/vMime.h"
 #include "support/vPair.h"
 #include "support/vSlist.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

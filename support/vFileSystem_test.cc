@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

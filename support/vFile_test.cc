@@ -17,7 +17,7 @@
 #include "support/vPersist.h"
 #include "support/vPersistError.h"
 #include "support/vPortableStream.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "support/vPersistError.h"
 #include "support/vPortableStream.h"
 #include "support/vSlist.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

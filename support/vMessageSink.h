@@ -6,8 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 // What a message is, which decides how it is shown. A window shows kInfo in a box titled
 // "Info Dialog" (information icon) and kError in one titled "Error Dialog" (warning icon);
@@ -45,26 +43,6 @@ class vMessageSink {
 class vConsoleMessages : public vMessageSink {
  public:
   void show(vMessageKind kind, std::string_view text) override;
-};
-
-// Records what a user would have seen, for tests: current from construction to destruction,
-// after which the previous sink is current again.
-class vMessageCapture : public vMessageSink {
- public:
-  vMessageCapture() : previous_(install(this)) {}
-  ~vMessageCapture() override { install(previous_); }
-  vMessageCapture(const vMessageCapture&) = delete;
-  vMessageCapture& operator=(const vMessageCapture&) = delete;
-
-  void show(vMessageKind kind, std::string_view text) override {
-    messages_.emplace_back(kind, std::string(text));
-  }
-  const std::vector<std::pair<vMessageKind, std::string>>& messages() const { return messages_; }
-  void clear() { messages_.clear(); }
-
- private:
-  vMessageSink* previous_;
-  std::vector<std::pair<vMessageKind, std::string>> messages_;
 };
 
 #endif  // DOCWEAVE_SUPPORT_VMESSAGESINK_H_

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/vMessageCapture.h"
+
 namespace {
 
 TEST(vMessageSinkTest, ConsoleSendsErrorsToStandardError) {

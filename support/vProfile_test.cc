@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

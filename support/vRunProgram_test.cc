@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "support/vFileSystem.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

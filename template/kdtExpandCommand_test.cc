@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "support/vFactory.h"
-#include "support/vTestScratch.h"
 #include "template/kdtDump.h"
 #include "template/kdtLookups.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "support/vFile.h"
 #include "support/vSlist.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

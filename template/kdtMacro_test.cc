@@ -10,7 +10,7 @@
 
 #include "support/vLog.h"
 #include "support/vSlist.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

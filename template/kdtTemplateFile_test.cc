@@ -9,7 +9,7 @@
 
 #include "support/vPersist.h"
 #include "support/vPortableStream.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

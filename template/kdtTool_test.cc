@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

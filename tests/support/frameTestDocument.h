@@ -1,8 +1,8 @@
 // Test equipment for the passes: a document described as the MIF parser would report it
 // (pages, frames, catalogs, paragraphs with their lines), replayed on a pass in the parser's
 // order of calls, and a template with the styles the tests name.
-#ifndef DOCWEAVE_PASSES_FRAMETESTDOCUMENT_H_
-#define DOCWEAVE_PASSES_FRAMETESTDOCUMENT_H_
+#ifndef DOCWEAVE_TESTS_SUPPORT_FRAMETESTDOCUMENT_H_
+#define DOCWEAVE_TESTS_SUPPORT_FRAMETESTDOCUMENT_H_
 
 #include <functional>
 #include <initializer_list>
@@ -222,4 +222,4 @@ class frameTestTemplate {
   std::shared_ptr<kdtFileSet> set_;
 };
 
-#endif  // DOCWEAVE_PASSES_FRAMETESTDOCUMENT_H_
+#endif  // DOCWEAVE_TESTS_SUPPORT_FRAMETESTDOCUMENT_H_

@@ -1,7 +1,7 @@
 // Test equipment for the file, profile and application tests: a scratch directory removed with
 // everything in it at the end of the test, and an environment variable set for one scope.
-#ifndef DOCWEAVE_SUPPORT_VTESTSCRATCH_H_
-#define DOCWEAVE_SUPPORT_VTESTSCRATCH_H_
+#ifndef DOCWEAVE_TESTS_SUPPORT_VTESTSCRATCH_H_
+#define DOCWEAVE_TESTS_SUPPORT_VTESTSCRATCH_H_
 
 #include <stdlib.h>
 
@@ -71,4 +71,4 @@ class vScopedEnvironment {
   std::optional<std::string> old_;
 };
 
-#endif  // DOCWEAVE_SUPPORT_VTESTSCRATCH_H_
+#endif  // DOCWEAVE_TESTS_SUPPORT_VTESTSCRATCH_H_

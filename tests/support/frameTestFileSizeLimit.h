@@ -1,7 +1,7 @@
 // Test equipment for output that fails half-way: while one of these lives, no file of the
 // process may grow beyond a few bytes, so a write past them fails as on a full disk.
-#ifndef DOCWEAVE_PASSES_FRAMETESTFILESIZELIMIT_H_
-#define DOCWEAVE_PASSES_FRAMETESTFILESIZELIMIT_H_
+#ifndef DOCWEAVE_TESTS_SUPPORT_FRAMETESTFILESIZELIMIT_H_
+#define DOCWEAVE_TESTS_SUPPORT_FRAMETESTFILESIZELIMIT_H_
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -28,4 +28,4 @@ class frameTestFileSizeLimit {
   sighandler_t oldHandler_;
 };
 
-#endif  // DOCWEAVE_PASSES_FRAMETESTFILESIZELIMIT_H_
+#endif  // DOCWEAVE_TESTS_SUPPORT_FRAMETESTFILESIZELIMIT_H_
