@@ -293,13 +293,16 @@ frameLevelStyle frameConvertPass::LevelStyle(const vString& tag) const {
 }
 
 vString frameConvertPass::PageAnchor(std::int32_t unique) {
-  // The anchors of tables and footnotes placed on the page are taken too.
-  vString base = vInt(unique).text();
-  vString anchor = base;
-  for (int n = 2; pageIds_.count(anchor.str()) || apartIds_.count(anchor.str()); ++n)
-    anchor = base + "-" + vInt(n).text();
-  pageIds_.insert(anchor.str());
-  return anchor;
+  // The anchors of table and footnote paragraphs are taken too, on whatever page they land.
+  int& seen = pageAnchors_[unique];
+  for (;;) {
+    vString anchor = vInt(unique).text();
+    if (++seen > 1) {
+      anchor += '-';
+      anchor += vInt(seen).text();
+    }
+    if (apartIds_.empty() || !apartIds_.count(anchor.view())) return anchor;
+  }
 }
 
 void frameConvertPass::Para_End() {
@@ -309,13 +312,12 @@ void frameConvertPass::Para_End() {
   EndOpenXRef();
   if (inBody_) {
     bool newFile = ParagraphOptions(pgfTag_) & frameOptionNewFile;
-    if (newFile) pageIds_.clear();  // the paragraph is the first of the next page
+    if (newFile) pageAnchors_.clear();  // the paragraph is the first of the next page
     textBuiltins_["AUTOTAG"] = PageAnchor(paraUnique_);
     FlushRun(vString());
     if (newFile) CutBeforeNewFile();
     // The notes this paragraph refers to belong to the page it is on.
     pageNotes_ += paragraphNotes_;
-    PlaceIds(paragraphNoteIds_);
     vString name;
     const kdtStyle_Data* style = Style(kdtTok::Paragraphs, pgfTag_.view(), &name);
     if (style) {
@@ -329,7 +331,6 @@ void frameConvertPass::Para_End() {
     ParagraphApart();
   }
   paragraphNotes_.clear();
-  paragraphNoteIds_.clear();
   anchoredHere_.clear();
   textBuiltins_["PGFNUMBER"] = vString();
   paragraphText_.clear();

@@ -162,7 +162,6 @@ class frameConvertPass : public framePassBase {
   // The text a variable's definition gives, or empty for a page-dependent one.
   vString VariableText(const vString& name);
   vString ApartAnchor(std::int32_t unique);
-  void PlaceIds(const std::vector<std::string>& ids);
 
   int generate_ = 0;
   int softHyphenPending_ = 0;
@@ -176,6 +175,7 @@ class frameConvertPass : public framePassBase {
   std::unordered_map<std::string, vString> textBuiltins_;
   std::unordered_map<std::string, vString> catalogFonts_;
   std::unordered_map<int, vString> frameImages_;
+  std::unordered_map<std::int32_t, int> pageAnchors_;  // Unique -> paragraphs of the page with it
   std::unordered_map<int, int> frameUniques_, tableUniques_;
   std::shared_ptr<frameFileSplit> split_;
 
@@ -187,10 +187,6 @@ class frameConvertPass : public framePassBase {
   bool finished_ = false;
 
   // Tables: the one being read, and the finished ones until the body anchors them.
-  struct KeptHtml {
-    vString html;
-    std::vector<std::string> ids;  // the anchors in it, for the page it lands on
-  };
   bool writingApart_ = false;
   bool tableStyleKnown_ = false, tableOn_ = false, inCell_ = false, inTitle_ = false,
        hadTitle_ = false;
@@ -201,21 +197,23 @@ class frameConvertPass : public framePassBase {
   vString cellHtml_, titleHtml_, tableNotes_;
   bool cellHasText_ = false;
   frameLevels apartLevels_, noteLevels_;
-  std::vector<std::string> tableIds_;
-  std::map<int, KeptHtml> tables_;           // table ID -> its HTML, until it is placed
+  std::map<int, vString> tables_;            // table ID -> its HTML, until it is placed
   std::unordered_set<int> placedTables_;     // tables written into a page
   std::unordered_set<int> anchoredApart_;    // tables anchored outside the body text
   std::vector<int> anchoredHere_;            // tables anchored in the current paragraph
-  std::unordered_set<std::string> pageIds_, apartIds_;
+  // The anchors of table and footnote paragraphs, which body paragraphs keep clear of.
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+  };
+  std::unordered_set<std::string, IdHash, std::equal_to<>> apartIds_;
   // Footnotes: their texts by ID until referenced, and the notes of the page being written.
   const kdtStyle_Data* footnoteStyle_ = nullptr;
   vString footnoteStyleName_;
   int noteId_ = 0, noteCount_ = 0, bodyNoteCount_ = 0, tableNoteCount_ = 0;
   vString noteHtml_;
-  std::vector<std::string> noteIds_;
-  std::unordered_map<int, KeptHtml> notes_;
+  std::unordered_map<int, vString> notes_;  // footnote ID -> its paragraphs, until referenced
   vString paragraphNotes_, pageNotes_;
-  std::vector<std::string> paragraphNoteIds_;
   // Variables: name -> definition, when the template writes them.
   bool variablesOn_ = false;
   std::unordered_map<std::string, vString> variables_;

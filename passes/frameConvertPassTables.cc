@@ -43,14 +43,9 @@ std::tm LocalTime(std::int64_t seconds) {
 vString frameConvertPass::ApartAnchor(std::int32_t unique) {
   vString base = vInt(unique).text();
   vString anchor = base;
-  for (int n = 2; apartIds_.count(anchor.str()); ++n) anchor = base + "-" + vInt(n).text();
+  for (int n = 2; apartIds_.count(anchor.view()); ++n) anchor = base + "-" + vInt(n).text();
   apartIds_.insert(anchor.str());
-  (inNote_ ? noteIds_ : tableIds_).push_back(anchor.str());
   return anchor;
-}
-
-void frameConvertPass::PlaceIds(const std::vector<std::string>& ids) {
-  pageIds_.insert(ids.begin(), ids.end());
 }
 
 void frameConvertPass::ParagraphApart() {
@@ -78,7 +73,6 @@ void frameConvertPass::Tbl_Begin() {
   table_.reset();
   titleHtml_.clear();
   tableNotes_.clear();
-  tableIds_.clear();
   tableNoteCount_ = 0;
 }
 
@@ -174,15 +168,12 @@ void frameConvertPass::Tbl_End() {
     textBuiltins_["TBLFOOT"] = groups[2];
     textBuiltins_["TBLFORMAT"] = MapText(tableFormat_, false);
     textBuiltins_["TBLCOLUMNS"] = vInt(tableColumns_).text();
-    KeptHtml& kept = tables_[id];
-    kept.html = ExpandMacro(name, groups[0] + groups[1] + groups[2],
-                            Field(tableStyle_, kdtTok::Macro, name), 0);
-    kept.ids = std::move(tableIds_);
+    tables_[id] = ExpandMacro(name, groups[0] + groups[1] + groups[2],
+                              Field(tableStyle_, kdtTok::Macro, name), 0);
     for (const char* builtin : {"TBLTITLE", "TBLNOTES", "TBLHEAD", "TBLBODY", "TBLFOOT"})
       textBuiltins_[builtin].clear();
   }
   table_.reset();
-  tableIds_.clear();
   writingApart_ = false;
   framePassBase::Tbl_End();
 }
@@ -191,8 +182,7 @@ void frameConvertPass::PlaceAnchoredTables() {
   for (int id : anchoredHere_) {
     auto it = tables_.find(id);
     if (it == tables_.end()) continue;
-    fileBody_ += it->second.html;
-    PlaceIds(it->second.ids);
+    fileBody_ += it->second;
     tables_.erase(it);
     placedTables_.insert(id);
   }
@@ -228,8 +218,7 @@ void frameConvertPass::PlaceUnanchoredTables() {
       ++it;
       continue;
     }
-    fileBody_ += it->second.html;
-    PlaceIds(it->second.ids);
+    fileBody_ += it->second;
     placedTables_.insert(it->first);
     it = tables_.erase(it);
   }
@@ -243,7 +232,6 @@ void frameConvertPass::FNote_Begin() {
   writingApart_ = inTable_ ? tableOn_ : footnoteStyle_ != nullptr;
   noteId_ = 0;
   noteHtml_.clear();
-  noteIds_.clear();
 }
 
 void frameConvertPass::FNote_End() {
@@ -255,13 +243,11 @@ void frameConvertPass::FNote_End() {
     if (inTable_ && !footnoteStyle_) {
       // Without a footnote style a table's notes are still its text: they follow it, in order.
       tableNotes_ += noteHtml_;
-      tableIds_.insert(tableIds_.end(), noteIds_.begin(), noteIds_.end());
     } else {
-      notes_[noteId_] = KeptHtml{noteHtml_, std::move(noteIds_)};
+      notes_[noteId_] = noteHtml_;
     }
   }
   noteHtml_.clear();
-  noteIds_.clear();
   framePassBase::FNote_End();
   writingApart_ = inTable_ && tableOn_ && (inCell_ || inTitle_);
 }
@@ -276,15 +262,8 @@ void frameConvertPass::ParaLine_FNote(const vInt* id) {
   textBuiltins_["FNOTELABEL"] = label;
   const vString& name = footnoteStyleName_;
   runText_ += ExpandMacro(name, label, footnoteStyle_->macro(), 0);
-  vString note = ExpandMacro(name, it->second.html, footnoteStyle_->stringField(kdtTok::Notes), 0);
-  if (table) {
-    tableNotes_ += note;
-    tableIds_.insert(tableIds_.end(), it->second.ids.begin(), it->second.ids.end());
-  } else {
-    paragraphNotes_ += note;
-    paragraphNoteIds_.insert(paragraphNoteIds_.end(), it->second.ids.begin(),
-                             it->second.ids.end());
-  }
+  vString note = ExpandMacro(name, it->second, footnoteStyle_->stringField(kdtTok::Notes), 0);
+  (table ? tableNotes_ : paragraphNotes_) += note;
   notes_.erase(it);
 }
 
