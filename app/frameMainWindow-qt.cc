@@ -18,9 +18,12 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <cstring>
 
 #include "app/frameApp-qt.h"
+#include "channel/CommandChannel.h"
+#include "channel/channelSocket.h"
 #include "app/frameBusy.h"
 #include "app/frameConverter.h"
 #include "app/frameDefaultTemplate.h"
@@ -63,6 +66,9 @@ frameMainWindow::frameMainWindow(frameWindowOptions options)
 
 frameMainWindow::~frameMainWindow() {
   showTimer_.stop();
+  listenNotifier_.reset();
+  clientNotifiers_.clear();
+  channel_.reset();
   frameBusy::SetCursorTarget(nullptr);
   if (previousSink_) vMessageSink::install(previousSink_);
   converter_.reset();
@@ -147,7 +153,7 @@ void frameMainWindow::BuildControls() {
   connect(ctrlS, &QShortcut::activated, this, [this] { SaveMappingsCommand(); });
 }
 
-bool frameMainWindow::Start() {
+frameStart frameMainWindow::Start() {
   previousSink_ = vMessageSink::install(&messages_);
   app_ = std::make_unique<frameApp>(this, options_.notice);
   fmHome_ = frameFMHome();
@@ -155,7 +161,7 @@ bool frameMainWindow::Start() {
   fileSet_ = frameLoadTemplate(templateFile_);
   if (!fileSet_) {
     vMessageSink::error(frameTemplateErrorText(templateFile_));
-    return false;
+    return frameStart::kBadTemplate;
   }
   stored_ = kdtLoadTemplate(templateFile_).fileSet;
   if (!stored_) stored_ = std::make_shared<kdtFileSet>(*fileSet_);
@@ -163,8 +169,71 @@ bool frameMainWindow::Start() {
   setWindowIcon(QIcon(frameIconImage()));
   FillLists();
   SyncSelection();
+  if (OpenChannel() == frameStart::kAnswered) return frameStart::kAnswered;
   showTimer_.start(options_.showDelayMs);
-  return true;
+  return frameStart::kRunning;
+}
+
+frameStart frameMainWindow::OpenChannel() {
+  channel_ = std::make_unique<CommandChannel>(
+      channelApplication, channelTopic, channelConverterSocket,
+      [this](const std::string& text) { return RunChannelCommand(text); });
+  std::string error;
+  switch (channel_->Open(&error)) {
+    case CommandChannel::OpenResult::kAnswered:
+      std::fprintf(stderr, "docweave: %s\n", error.c_str());
+      channel_.reset();
+      return frameStart::kAnswered;
+    case CommandChannel::OpenResult::kFailed:
+      // The window still maps formats; only the plug-in cannot reach it.
+      vMessageSink::error("The command channel could not be opened:\n" + error);
+      channel_.reset();
+      return frameStart::kRunning;
+    case CommandChannel::OpenResult::kOpen:
+      break;
+  }
+  listenNotifier_ = std::make_unique<QSocketNotifier>(channel_->ListenFd(), QSocketNotifier::Read);
+  connect(listenNotifier_.get(), &QSocketNotifier::activated, this, [this] { AcceptClients(); });
+  return frameStart::kRunning;
+}
+
+void frameMainWindow::AcceptClients() {
+  for (int fd = channel_->Accept(); fd >= 0; fd = channel_->Accept()) {
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(notifier.get(), &QSocketNotifier::activated, this, [this, fd] { ServeClient(fd); });
+    clientNotifiers_[fd] = std::move(notifier);
+  }
+}
+
+void frameMainWindow::ServeClient(int fd) {
+  auto found = clientNotifiers_.find(fd);
+  if (found == clientNotifiers_.end() || !channel_) return;
+  found->second->setEnabled(false);
+  if (channel_->Serve(fd)) {
+    // A command may have ended the channel's run (the window is being closed).
+    if (auto again = clientNotifiers_.find(fd); again != clientNotifiers_.end()) {
+      again->second->setEnabled(true);
+    }
+    return;
+  }
+  // The channel has closed the connection; its notifier goes once its signal has returned.
+  if (auto again = clientNotifiers_.find(fd); again != clientNotifiers_.end()) {
+    again->second.release()->deleteLater();
+    clientNotifiers_.erase(again);
+  }
+}
+
+int frameMainWindow::RunChannelCommand(const std::string& text) {
+  // A command runs to its end, its message boxes included, before the next message is read.
+  SetNotifiersEnabled(false);
+  const int result = converter_->HandleCommand(text);
+  SetNotifiersEnabled(true);
+  return result;
+}
+
+void frameMainWindow::SetNotifiersEnabled(bool enabled) {
+  if (listenNotifier_) listenNotifier_->setEnabled(enabled);
+  for (auto& [fd, notifier] : clientNotifiers_) notifier->setEnabled(enabled);
 }
 
 frameCommandHandler& frameMainWindow::Handler() {

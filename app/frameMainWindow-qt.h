@@ -7,8 +7,10 @@
 #define DOCWEAVE_APP_FRAMEMAINWINDOW_QT_H_
 
 #include <QMainWindow>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTextBrowser;
+class CommandChannel;
 class frameApp;
 class frameCommandHandler;
 class frameConverter;
@@ -33,6 +36,13 @@ class kdtMappings_Entry;
 class kdtStyleSet_Entry;
 
 inline constexpr const char* frameWindowTitle = "Korvane Docweave";
+
+// How start-up ended.
+enum class frameStart {
+  kRunning,      // the window serves the command channel
+  kBadTemplate,  // the default template is missing or invalid (exit status 255)
+  kAnswered,     // another converter answers on the channel already (exit status 1)
+};
 
 struct frameWindowOptions {
   int showDelayMs = 7500;  // the one-shot timer that shows the window after start-up
@@ -46,9 +56,9 @@ class frameMainWindow : public QMainWindow, public frameConverterView {
   ~frameMainWindow() override;
 
   // The other start-up steps: the application object (and its notice), the default template
-  // below FMHome, the controls filled, the timer started. False, after the error box, when the
-  // template is missing or invalid: the program then ends with status 255.
-  bool Start();
+  // below FMHome (the error box when it cannot be used), the controls filled, the command
+  // channel opened, the timer started.
+  frameStart Start();
 
   // What the command channel calls.
   frameCommandHandler& Handler();
@@ -104,6 +114,12 @@ class frameMainWindow : public QMainWindow, public frameConverterView {
   kdtMappings_Entry* MappingEntry(int file, int category) const;
   kdtStyleSet_Entry* StyleEntry(int file, int category) const;
   void UpdatePreview();
+  // The command channel, served from this window's event loop.
+  frameStart OpenChannel();
+  void AcceptClients();
+  void ServeClient(int fd);
+  int RunChannelCommand(const std::string& text);
+  void SetNotifiersEnabled(bool enabled);
 
   frameWindowOptions options_;
   frameWindowMessages messages_;
@@ -121,6 +137,9 @@ class frameMainWindow : public QMainWindow, public frameConverterView {
   QTemporaryDir scratch_;
   frameMappingPreview preview_;
   bool previewStale_ = true;
+  std::unique_ptr<CommandChannel> channel_;
+  std::unique_ptr<QSocketNotifier> listenNotifier_;
+  std::map<int, std::unique_ptr<QSocketNotifier>> clientNotifiers_;
 
   QComboBox* categories_ = nullptr;
   QListWidget* mappings_ = nullptr;

@@ -119,6 +119,9 @@ class frameMainWindowTest : public testing::Test {
 
   // Starts the window with a short timer and no notice; every box is recorded, none is run.
   bool start(int delayMs = 60000, bool notice = false) {
+    return startResult(delayMs, notice) == frameStart::kRunning;
+  }
+  frameStart startResult(int delayMs = 60000, bool notice = false) {
     window_ = std::make_unique<frameMainWindow>(frameWindowOptions{delayMs, notice});
     window_->Messages().SetBoxRunner([this](QMessageBox& box) {
       boxes_.push_back({box.windowTitle().toStdString(), box.icon(), box.text().toStdString(),

@@ -46,7 +46,22 @@ int frameRunWindow(int argc, char** argv) {
   int status = 0;
   {
     frameMainWindow window;
-    if (!window.Start()) return frameExitBadTemplate;
+    if (QGuiApplication::platformName() == "offscreen") {
+      // Nobody can answer a box that nobody sees: its text goes where a script can read it.
+      window.Messages().SetBoxRunner([](QMessageBox& box) {
+        const bool error = box.icon() == QMessageBox::Warning;
+        std::fprintf(error ? stderr : stdout, "%s\n", box.text().toLocal8Bit().constData());
+        std::fflush(error ? stderr : stdout);
+      });
+    }
+    switch (window.Start()) {
+      case frameStart::kBadTemplate:
+        return frameExitBadTemplate;
+      case frameStart::kAnswered:
+        return frameExitFailed;
+      case frameStart::kRunning:
+        break;
+    }
     status = QApplication::exec();
   }
   return status;
