@@ -22,6 +22,7 @@
 #include <QTextBrowser>
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <thread>
 
 #include "app/frameApp-qt.h"
@@ -29,6 +30,7 @@
 #include "app/frameCommandHandler.h"
 #include "app/frameInfoDocuments.h"
 #include "channel/channelFrame.h"
+#include "channel/SendCommand.h"
 #include "channel/channelSocket.h"
 #include "support/vTestScratch.h"
 #include "template/kdtFileSet.h"
@@ -286,6 +288,29 @@ TEST_F(frameMainWindowTest, ARemappingAppliesToTheNextDocumentConverted) {
   ASSERT_NE(body, std::string::npos) << html;
   EXPECT_NE(html.rfind("<blockquote", body), std::string::npos) << html;
   EXPECT_NE(html.find("<h1"), std::string::npos) << "other formats keep their mapping";
+}
+
+TEST_F(frameMainWindowTest, CommandsArriveOverTheChannelFromTheEventLoop) {
+  ASSERT_TRUE(start());
+  const std::string mif = docs_.write("report.mif", mifText("one"));
+  std::atomic<bool> done = false;
+  SendResult result = SendResult::kRefused;
+  std::string error;
+  std::thread plugin([&] {
+    SendOptions options;
+    options.wait = true;
+    result = SendCommand("mapping\n" + mif + "\n" + mif, options, &error);
+    done = true;
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+  plugin.join();
+  EXPECT_EQ(result, SendResult::kDelivered) << error;
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_GE(rowOf("Heading1"), 0);
+  // A second window of the same run finds the channel taken.
+  frameMainWindow second(frameWindowOptions{60000, false});
+  second.Messages().SetBoxRunner([](QMessageBox&) {});
+  EXPECT_EQ(second.Start(), frameStart::kAnswered);
 }
 
 TEST_F(frameMainWindowTest, BusyPairsNestOneWaitCursor) {
