@@ -121,9 +121,7 @@ int frameDocweaveCommand(const std::vector<std::string>& args) {
     return frameConvertCommand(args);
   }
   if (args.empty()) {
-    vMessageSink::error(
-        "docweave: the mapping window is not part of this build; convert documents with\n" +
-        frameConvertUsage());
+    vMessageSink::error("docweave: no command word given\n" + frameConvertUsage());
   } else {
     vMessageSink::error("docweave: unknown command " + args[0] + "\n" + frameConvertUsage());
   }

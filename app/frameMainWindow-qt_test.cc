@@ -182,6 +182,8 @@ TEST_F(frameMainWindowTest, StartsHiddenAndTheTimerShowsIt) {
   EXPECT_FALSE(notice->isVisible());
 
   EXPECT_TRUE(QTest::qWaitFor([this] { return window_->isVisible(); }, 5000));
+  QTest::mouseClick(window_->DoneButton(), Qt::LeftButton);
+  EXPECT_FALSE(window_->isVisible()) << "Done hides the window";
   // The lists are filled from the empty document entry at start-up.
   EXPECT_EQ(window_->CategoryList()->count(), 2);
   EXPECT_EQ(window_->CategoryList()->itemText(0).toStdString(), "Paragraph Styles");
@@ -313,8 +315,10 @@ TEST_F(frameMainWindowTest, CommandsArriveOverTheChannelFromTheEventLoop) {
   EXPECT_EQ(second.Start(), frameStart::kAnswered);
 }
 
-TEST_F(frameMainWindowTest, BusyPairsNestOneWaitCursor) {
+TEST_F(frameMainWindowTest, BusyCursorAndStatusLine) {
   ASSERT_TRUE(start());
+  vMessageSink::status("Processing External Files ...");
+  EXPECT_EQ(window_->statusBar()->currentMessage().toStdString(), "Processing External Files ...");
   frameBusy::On();
   frameBusy::On();
   frameBusy::Off();

@@ -28,6 +28,8 @@ void frameWindowMessages::show(vMessageKind kind, std::string_view text) {
     case vMessageKind::kStatus:
       if (status_) {
         status_->showMessage(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        // A command runs without the event loop: the line is painted now, not after it.
+        status_->repaint();
       }
       return;
     case vMessageKind::kFatal:
