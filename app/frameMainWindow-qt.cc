@@ -55,13 +55,6 @@ frameMainWindow::frameMainWindow(frameWindowOptions options)
   messages_ = frameWindowMessages(this, statusBar());
   showTimer_.setSingleShot(true);
   connect(&showTimer_, &QTimer::timeout, this, [this] { ShowWindow(); });
-  frameBusy::SetCursorTarget([this](bool wait) {
-    if (wait) {
-      setCursor(Qt::WaitCursor);
-    } else {
-      unsetCursor();
-    }
-  });
 }
 
 frameMainWindow::~frameMainWindow() {
@@ -69,8 +62,10 @@ frameMainWindow::~frameMainWindow() {
   listenNotifier_.reset();
   clientNotifiers_.clear();
   channel_.reset();
-  frameBusy::SetCursorTarget(nullptr);
-  if (previousSink_) vMessageSink::install(previousSink_);
+  if (started_) {
+    frameBusy::SetCursorTarget(std::move(previousCursor_));
+    vMessageSink::install(previousSink_);
+  }
   converter_.reset();
   app_.reset();
 }
@@ -155,6 +150,14 @@ void frameMainWindow::BuildControls() {
 
 frameStart frameMainWindow::Start() {
   previousSink_ = vMessageSink::install(&messages_);
+  previousCursor_ = frameBusy::SetCursorTarget([this](bool wait) {
+    if (wait) {
+      setCursor(Qt::WaitCursor);
+    } else {
+      unsetCursor();
+    }
+  });
+  started_ = true;
   app_ = std::make_unique<frameApp>(this, options_.notice);
   fmHome_ = frameFMHome();
   templateFile_ = frameDefaultTemplateFile(fmHome_);

@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -123,7 +124,10 @@ class frameMainWindow : public QMainWindow, public frameConverterView {
 
   frameWindowOptions options_;
   frameWindowMessages messages_;
+  // What Start() replaced, put back when the window goes.
+  bool started_ = false;
   vMessageSink* previousSink_ = nullptr;
+  std::function<void(bool)> previousCursor_;
   std::unique_ptr<frameApp> app_;
   vString fmHome_;
   vFile templateFile_;

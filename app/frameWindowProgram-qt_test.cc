@@ -163,6 +163,35 @@ TEST_F(frameWindowProgramTest, SendDrivesTheConverterUntilItExits) {
   EXPECT_NE(ended.out.find("HTML conversion complete."), std::string::npos) << ended.out;
 }
 
+TEST_F(frameWindowProgramTest, SendStartsTheConverterWhenNoneAnswers) {
+  fs::create_symlink(kDocweave, fmHome_ / "docweave");
+  Finished run = docweave({"send", "--start", "--wait", "mapping"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The converter it started, found by the socket's peer, ends by "exiting" or by its id.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof(address.sun_path), "%s",
+                (runtime_ / "korvane/KorvaneVintner").c_str());
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ucred peer{};
+  socklen_t size = sizeof(peer);
+  ASSERT_EQ(::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size), 0);
+  ::close(fd);
+  run = docweave({"send", "exiting"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  auto alive = [&] {
+    const std::string stat = vScratchDirectory::read("/proc/" + std::to_string(peer.pid) + "/stat");
+    const auto state = stat.find(") ");
+    return state != std::string::npos && stat[state + 2] != 'Z';
+  };
+  for (int i = 0; i < 500 && alive(); ++i) std::this_thread::sleep_for(10ms);
+  if (alive()) {
+    ::kill(peer.pid, SIGKILL);
+    ADD_FAILURE() << "the started converter did not end";
+  }
+}
+
 TEST_F(frameWindowProgramTest, SendStatuses) {
   struct Case {
     std::vector<std::string> args;

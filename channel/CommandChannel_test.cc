@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -231,7 +232,7 @@ TEST_F(CommandChannelTest, ABadConnectionClosesAloneAndTheConverterGoesOnServing
       char byte;
       pollfd wait{fd, POLLIN, 0};
       ASSERT_EQ(::poll(&wait, 1, 2000), 1) << fault.name;
-      EXPECT_EQ(::recv(fd, &byte, 1, 0), 0) << fault.name;
+      EXPECT_LE(::recv(fd, &byte, 1, 0), 0) << fault.name;
     }
     ::close(fd);
     std::string error;
@@ -244,6 +245,37 @@ TEST_F(CommandChannelTest, ABadConnectionClosesAloneAndTheConverterGoesOnServing
   EXPECT_EQ(converter.texts().size(), std::size(faults)) << "no fault ran a command";
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(converter.connections(), 0u) << "every connection was closed";
+}
+
+TEST_F(CommandChannelTest, RefusesAClientOfAnotherUser) {
+  if (::getuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  Converter converter;
+  ASSERT_EQ(converter.Open(), CommandChannel::OpenResult::kOpen);
+  // Let the other user reach the socket, so that only the converter's own check stands.
+  for (const std::string& path : {scratch_.path(), scratch_ / "korvane"}) ::chmod(path.c_str(), 0711);
+  ::chmod(socketPath().c_str(), 0777);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath().c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) ::_exit(3);
+    const std::string initiate =
+        channelEncode({channelType::kInitiate, 0, 0, channelNames(channelApplication, channelTopic)});
+    ::send(fd, initiate.data(), initiate.size(), MSG_NOSIGNAL);
+    char byte;
+    pollfd wait{fd, POLLIN, 0};
+    // Closed (or reset) without a word: 0; answered: 1.
+    ::_exit(::poll(&wait, 1, 2000) == 1 && ::recv(fd, &byte, 1, 0) <= 0 ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (const std::string& path : {scratch_.path(), scratch_ / "korvane"}) ::chmod(path.c_str(), 0700);
+  std::string error;
+  EXPECT_EQ(SendCommand("mapping", quick(), &error), SendResult::kDelivered) << error;
 }
 
 TEST_F(CommandChannelTest, ASecondConverterIsAnsweredAndAStaleSocketIsReplaced) {
