@@ -2,52 +2,19 @@
 #include "app/frameApp-qt.h"
 
 #include <QGuiApplication>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
 #include "app/frameConverter.h"
 
+// Both images are of our own drawing, compiled into the program (app/resources).
 QPixmap frameNoticeImage() {
-  QPixmap image(520, 320);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient sky(0, 0, 0, image.height());
-  sky.setColorAt(0, QColor(0x1d, 0x3b, 0x5c));
-  sky.setColorAt(1, QColor(0x6a, 0x93, 0xb8));
-  painter.fillRect(image.rect(), sky);
-  // A woven band: the product turns one kind of document into another.
-  for (int i = 0; i < 8; ++i) {
-    painter.setPen(QPen(QColor(255, 255, 255, 40 + 20 * (i % 3)), 6));
-    painter.drawLine(300 + 26 * i, 0, 220 + 26 * i, image.height());
-  }
-  painter.setPen(Qt::white);
-  QFont title("Sans", 26, QFont::Bold);
-  painter.setFont(title);
-  painter.drawText(QRect(40, 30, 460, 50), Qt::AlignLeft | Qt::AlignVCenter, "Korvane Docweave");
-  painter.setFont(QFont("Sans", 13));
-  painter.drawText(QRect(40, 82, 460, 26), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString("%1 edition, version %2").arg(frameEdition, frameVersion));
-  painter.setFont(QFont("Sans", 10));
-  painter.drawText(QRect(40, 120, 440, 80), Qt::AlignLeft | Qt::TextWordWrap,
-                   "Turns FrameMaker documents saved as MIF into linked HTML pages, "
-                   "written by the styles of a mapping template.\n"
-                   "Copyright \u00a9 Korvane. All rights reserved.");
-  return image;
+  return QPixmap(":/docweave/notice.png");
 }
 
 QPixmap frameIconImage() {
-  QPixmap image(64, 64);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setBrush(QColor(0x1d, 0x3b, 0x5c));
-  painter.setPen(Qt::NoPen);
-  painter.drawRoundedRect(2, 2, 60, 60, 12, 12);
-  painter.setPen(QPen(Qt::white, 5));
-  for (int i = 0; i < 3; ++i) painter.drawLine(14 + 14 * i, 12, 22 + 14 * i, 52);
-  return image;
+  return QPixmap(":/docweave/icon.png");
 }
 
 frameNoticeWindow::frameNoticeWindow(QWidget* owner)

@@ -13,7 +13,7 @@
 class QPushButton;
 class QWidget;
 
-// The notice image and the window icon, drawn by the program itself.
+// The notice image (resource 200) and the window icon (resource 201).
 QPixmap frameNoticeImage();
 QPixmap frameIconImage();
 

@@ -173,6 +173,8 @@ TEST_F(frameMainWindowTest, StartsHiddenAndTheTimerShowsIt) {
   frameNoticeWindow* notice = window_->App()->notice();
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->windowTitle().toStdString(), "Copyright Notice");
+  ASSERT_FALSE(frameNoticeImage().isNull());
+  EXPECT_FALSE(window_->windowIcon().isNull());
   EXPECT_EQ(notice->size(), frameNoticeImage().size());
   const QRect ok = notice->okButton()->geometry();
   EXPECT_EQ(ok.left(), 40);
