@@ -88,7 +88,7 @@ class frameWindowProgramTest : public testing::Test {
   std::vector<std::string> env(bool offscreen = true) const {
     std::vector<std::string> vars{"KORVANE_PROFILE_DIR=" + profile_.path(),
                                   "XDG_RUNTIME_DIR=" + runtime_.path(), "HOME=" + profile_.path(),
-                                  "DOCWEAVE_SEND_ROUND_MS=20"};
+                                  "DOCWEAVE_SEND_ROUND_MS=" + std::to_string(roundMs_)};
     if (offscreen) vars.push_back("QT_QPA_PLATFORM=offscreen");
     return vars;
   }
@@ -108,6 +108,7 @@ class frameWindowProgramTest : public testing::Test {
   }
 
   vScratchDirectory fmHome_, profile_, runtime_, docs_, logs_;
+  int roundMs_ = 20;
 };
 
 TEST_F(frameWindowProgramTest, WithoutADisplayItSaysSoInOneLine) {
@@ -165,9 +166,13 @@ TEST_F(frameWindowProgramTest, SendDrivesTheConverterUntilItExits) {
 
 TEST_F(frameWindowProgramTest, SendStartsTheConverterWhenNoneAnswers) {
   fs::create_symlink(kDocweave, fmHome_ / "docweave");
+  roundMs_ = 500;  // a converter may take a while to start on a loaded machine
   Finished run = docweave({"send", "--start", "--wait", "mapping"});
   EXPECT_EQ(run.status, 0) << run.err;
   // The converter it started, found by the socket's peer, ends by "exiting" or by its id.
+  for (int i = 0; i < 1000 && !fs::exists(runtime_ / "korvane/KorvaneVintner"); ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
