@@ -32,7 +32,7 @@
 #include "channel/channelFrame.h"
 #include "channel/SendCommand.h"
 #include "channel/channelSocket.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 #include "template/kdtFileSet.h"
 #include "template/kdtTemplateFile.h"
 

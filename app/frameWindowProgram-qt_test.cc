@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 

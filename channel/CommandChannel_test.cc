@@ -20,7 +20,7 @@
 
 #include "channel/SendCommand.h"
 #include "channel/channelSocket.h"
-#include "support/vTestScratch.h"
+#include "tests/support/vTestScratch.h"
 
 namespace {
 
