@@ -3,6 +3,7 @@
 
 #include "app/frameConverter.h"
 #include "app/frameDefaultTemplate.h"
+#include "app/frameSendCommand.h"
 #include "support/vApp.h"
 #include "support/vFile.h"
 #include "support/vMessageSink.h"
@@ -55,6 +56,10 @@ bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOpt
 
 std::string frameConvertUsage() {
   return "usage: docweave convert [--template FILE.kdt] FILE.mif...\n"
+         "       docweave send [--wait] [--start] COMMAND [DOCUMENT [MIF]]\n"
+         "       docweave            (no arguments: the windowed converter, which maps formats\n"
+         "                            and serves the host plug-in; QT_QPA_PLATFORM=offscreen\n"
+         "                            runs it without a display)\n"
          "\n"
          "Converts each MIF file into HTML pages written next to it, with the default template\n"
          "fminit/docweave/vintner.kdt below FMHome ([FrameMaker5] FMHome of win.ini in the\n"
@@ -109,13 +114,14 @@ int frameDocweaveCommand(const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == "convert") {
     return frameConvertCommand(std::vector<std::string>(args.begin() + 1, args.end()));
   }
+  if (!args.empty() && args[0] == "send") {
+    return frameSendCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+  }
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "--version")) {
     return frameConvertCommand(args);
   }
   if (args.empty()) {
-    vMessageSink::error(
-        "docweave: the mapping window is not part of this build; convert documents with\n" +
-        frameConvertUsage());
+    vMessageSink::error("docweave: no command word given\n" + frameConvertUsage());
   } else {
     vMessageSink::error("docweave: unknown command " + args[0] + "\n" + frameConvertUsage());
   }

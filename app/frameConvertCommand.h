@@ -36,8 +36,8 @@ std::string frameConvertUsage();
 int frameConvertCommand(const std::vector<std::string>& args);
 
 // The program's command line (the arguments after the program name): a command word
-// ("convert"), or --help or --version on their own. With no arguments the program would be the
-// windowed converter, which this build does not hold: it says so and returns the usage status.
+// ("convert", "send"), or --help or --version on their own. The program's main starts the windowed
+// converter when there are no arguments at all; here an empty list is a usage error.
 int frameDocweaveCommand(const std::vector<std::string>& args);
 
 #endif  // DOCWEAVE_APP_FRAMECONVERTCOMMAND_H_

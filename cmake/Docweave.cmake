@@ -1,11 +1,12 @@
 # docweave_component(NAME [DEPS lib...]): one library per component folder.
-# Sources are the folder's *.cc files except *_test.cc, *_main.cc and the
-# other platform's *-windows.cc; tests are the folder's *_test.cc files,
+# Sources are the folder's *.cc files except *_test.cc, *_main.cc, the
+# other platform's *-windows.cc and the window kit's *-qt.cc (which the
+# folder builds itself); tests are the folder's other *_test.cc files,
 # linked into NAME_tests and registered with ctest.
 function(docweave_component name)
   cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  list(FILTER srcs EXCLUDE REGEX "(_test|_main|-windows)\\.cc?$")
+  list(FILTER srcs EXCLUDE REGEX "(_test|_main|-windows|-qt)\\.cc?$")
   if(srcs)
     add_library(${name} STATIC ${srcs} ${DOCWEAVE_EXTRA_SOURCES_${name}})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
@@ -16,6 +17,7 @@ function(docweave_component name)
     target_link_libraries(${name} INTERFACE ${A_DEPS})
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+  list(FILTER tests EXCLUDE REGEX "-qt_test\\.cc$")
   if(tests)
     add_executable(${name}_tests ${tests})
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -324,7 +324,9 @@ void frameConvertPass::Para_End() {
       auto lookup = [this](const vString& tag) { return LevelStyle(tag); };
       vString macro = levels_.Enter(pgfTag_, LevelStyle(pgfTag_), lookup) + style->macro();
       textBuiltins_[name.str()] = paragraphText_;
-      fileBody_ += ExpandMacro(name, paragraphContent_, macro, 0);
+      const vString text = ExpandMacro(name, paragraphContent_, macro, 0);
+      ParagraphWritten(pgfTag_, text);
+      fileBody_ += text;
     }
     PlaceAnchoredTables();
   } else if (writingApart_) {

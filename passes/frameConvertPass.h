@@ -108,6 +108,11 @@ class frameConvertPass : public framePassBase {
   const vString* TextBuiltin(std::string_view name) const;
   const vFile* FileBuiltin(std::string_view name) const;
 
+ protected:
+  // Called with each body paragraph's format tag and the text its style's macro wrote for it,
+  // before the text joins the page; for a mapping preview. Does nothing here.
+  virtual void ParagraphWritten(const vString& tag, const vString& text) {}
+
  private:
   static void MacroCallback(int kind, const vString& name, const vSlist& arguments, vString& output,
                             void* self);

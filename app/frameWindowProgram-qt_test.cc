@@ -1,0 +1,220 @@
+// The docweave program as the plug-in and scripts see it: the windowed converter started
+// offscreen, `docweave send` driving it, the exit statuses of start-up. Every process a test
+// starts gets its own profile and runtime directory and is ended by its id.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/vTestScratch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kDocweave = std::string(DOCWEAVE_BINARY_DIR) + "/fmhome/docweave";
+
+struct Finished {
+  int status = -1;  // exit status, or -1 when it had to be killed
+  std::string out, err;
+};
+
+// A started program; killed by its id if it is still running when the object goes.
+class Process {
+ public:
+  Process(const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const std::string& dir)
+      : out_(dir + "/out." + std::to_string(counter_)), err_(dir + "/err." + std::to_string(counter_)) {
+    ++counter_;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+      ::dup2(::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+      std::vector<char*> argv, envp;
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+      argv.push_back(nullptr);
+      envp.push_back(nullptr);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+  }
+  ~Process() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  // Waits up to `limit` for the program to end.
+  Finished Wait(std::chrono::milliseconds limit = 20s) {
+    Finished run;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    run.out = vScratchDirectory::read(out_);
+    run.err = vScratchDirectory::read(err_);
+    return run;
+  }
+
+ private:
+  static inline int counter_ = 0;
+  pid_t pid_ = -1;
+  std::string out_, err_;
+};
+
+class frameWindowProgramTest : public testing::Test {
+ protected:
+  frameWindowProgramTest() {
+    fs::create_directories(fs::path(fmHome_.path()) / "fminit");
+    fs::copy(fs::path(DOCWEAVE_BINARY_DIR) / "fmhome/fminit/docweave",
+             fs::path(fmHome_.path()) / "fminit/docweave", fs::copy_options::recursive);
+    profile_.write("win.ini", "[FrameMaker5]\nFMHome=" + fmHome_.path() + "\n");
+  }
+  std::vector<std::string> env(bool offscreen = true) const {
+    std::vector<std::string> vars{"KORVANE_PROFILE_DIR=" + profile_.path(),
+                                  "XDG_RUNTIME_DIR=" + runtime_.path(), "HOME=" + profile_.path(),
+                                  "DOCWEAVE_SEND_ROUND_MS=" + std::to_string(roundMs_)};
+    if (offscreen) vars.push_back("QT_QPA_PLATFORM=offscreen");
+    return vars;
+  }
+  Finished docweave(const std::vector<std::string>& args, bool offscreen = true) {
+    std::vector<std::string> argv{kDocweave};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Process(argv, env(offscreen), logs_.path()).Wait();
+  }
+  std::unique_ptr<Process> startConverter() {
+    auto converter = std::make_unique<Process>(std::vector<std::string>{kDocweave}, env(),
+                                               logs_.path());
+    // Up when its socket answers.
+    for (int i = 0; i < 500 && !fs::exists(runtime_ / "korvane/KorvaneVintner"); ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+    return converter;
+  }
+
+  vScratchDirectory fmHome_, profile_, runtime_, docs_, logs_;
+  int roundMs_ = 20;
+};
+
+TEST_F(frameWindowProgramTest, WithoutADisplayItSaysSoInOneLine) {
+  const Finished run = docweave({}, false);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+}
+
+TEST_F(frameWindowProgramTest, AMissingTemplateEndsStartUpWith255) {
+  fs::remove(fmHome_ / "fminit/docweave/vintner.kdt");
+  const Finished run = docweave({});
+  EXPECT_EQ(run.status, 255);
+  EXPECT_NE(run.err.find("Nonexistent or invalid default style set\n" + (fmHome_ /
+                         "fminit/docweave/vintner.kdt") + " specified.  Exiting."),
+            std::string::npos)
+      << run.err;
+}
+
+TEST_F(frameWindowProgramTest, SendDrivesTheConverterUntilItExits) {
+  std::unique_ptr<Process> converter = startConverter();
+  const std::string mif = docs_.write(
+      "doc.mif",
+      "<MIFFile 5.00>\n<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
+      "<TextFlow <Para <PgfTag `Body'> <ParaLine <TextRectID 7> <String `Hello'>>>>\n");
+  Finished run = docweave({"send", "--wait", "convert", mif, mif});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(vScratchDirectory::read(docs_ / "doc.htm").find("Hello"), std::string::npos);
+
+  // A second converter finds the first and leaves.
+  run = docweave({});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("running already"), std::string::npos) << run.err;
+
+  // Garbage on the socket costs that connection only.
+  {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s",
+                  (runtime_ / "korvane/KorvaneVintner").c_str());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_GT(::send(fd, "garbage, no frame at all", 24, MSG_NOSIGNAL), 0);
+    ::close(fd);
+  }
+  run = docweave({"send", "--wait", "mapping", mif, mif});
+  EXPECT_EQ(run.status, 0) << run.err;
+
+  run = docweave({"send", "exiting"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const Finished ended = converter->Wait();
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  EXPECT_NE(ended.out.find("HTML conversion complete."), std::string::npos) << ended.out;
+}
+
+TEST_F(frameWindowProgramTest, SendStartsTheConverterWhenNoneAnswers) {
+  fs::create_symlink(kDocweave, fmHome_ / "docweave");
+  roundMs_ = 500;  // a converter may take a while to start on a loaded machine
+  Finished run = docweave({"send", "--start", "--wait", "mapping"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The converter it started, found by the socket's peer, ends by "exiting" or by its id.
+  for (int i = 0; i < 1000 && !fs::exists(runtime_ / "korvane/KorvaneVintner"); ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof(address.sun_path), "%s",
+                (runtime_ / "korvane/KorvaneVintner").c_str());
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ucred peer{};
+  socklen_t size = sizeof(peer);
+  ASSERT_EQ(::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size), 0);
+  ::close(fd);
+  run = docweave({"send", "exiting"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  auto alive = [&] {
+    const std::string stat = vScratchDirectory::read("/proc/" + std::to_string(peer.pid) + "/stat");
+    const auto state = stat.find(") ");
+    return state != std::string::npos && stat[state + 2] != 'Z';
+  };
+  for (int i = 0; i < 500 && alive(); ++i) std::this_thread::sleep_for(10ms);
+  if (alive()) {
+    ::kill(peer.pid, SIGKILL);
+    ADD_FAILURE() << "the started converter did not end";
+  }
+}
+
+TEST_F(frameWindowProgramTest, SendStatuses) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"send", "mapping"}, 1, "no converter answered within 20 rounds"},
+      {{"send"}, 2, "no command given"},
+      {{"send", "--soon", "mapping"}, 2, "unknown option --soon"},
+      {{"send", "convert", "a", "b", "c"}, 2, "too many arguments"},
+      {{"send", "convert", std::string(1100, 'a')}, 2, "at most 1023"},
+  };
+  for (const Case& c : cases) {
+    const Finished run = docweave(c.args);
+    EXPECT_EQ(run.status, c.status) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
