@@ -36,8 +36,8 @@ void frameTable::AddCell(const vString& html, bool hasText, int columns, int row
       rows_[owner.row].cells[owner.cell].html += html;
     return;
   }
-  columns = std::clamp(columns, 1, kMaxSpan);
-  rows = std::clamp(rows, 1, kMaxSpan);
+  columns = std::clamp(columns, 1, kMaxColumns);
+  rows = std::clamp(rows, 1, kMaxRows);
   if (width_ > 0) columns = std::min(columns, std::max(1, width_ - static_cast<int>(c)));
   Row& row = rows_.back();
   Owner owner{rows_.size() - 1, row.cells.size()};

@@ -12,9 +12,9 @@
 
 class frameTable {
  public:
-  // A straddle never spans more than this: a hostile CellColumns or CellRows cannot make the
-  // table's bookkeeping grow without bound.
-  static constexpr int kMaxSpan = 4096;
+  // A straddle never spans more than HTML allows (colspan 1000, rowspan 65534), so a hostile
+  // CellColumns or CellRows cannot make the table's bookkeeping or its markup grow without bound.
+  static constexpr int kMaxColumns = 1000, kMaxRows = 65534;
 
   struct Cell {
     vString html;  // its paragraphs, each through its own paragraph style

@@ -89,4 +89,23 @@ TEST(frameTable, PlacesStraddlesAsHtmlNeedsThem) {
   for (const Case& c : cases) EXPECT_EQ(Build(c.width, c.rows), c.expected) << c.name;
 }
 
+TEST(frameTable, HostileStraddlesStayBounded) {
+  // Every cell asks for the largest spans there are, in a table of unknown width: each row's
+  // first cell covers the next 999 positions, and its row span covers every later row.
+  frameTable table(0);
+  table.BeginGroup(frameRowsBody);
+  for (int r = 0; r < 300; ++r) {
+    table.BeginRow();
+    for (int c = 0; c < 3000; ++c) table.AddCell(vString("x"), true, 2000000000, 2000000000);
+    table.EndRow();
+  }
+  const std::vector<frameTable::Row>& rows = table.Finish();
+  ASSERT_FALSE(rows.empty());
+  for (const frameTable::Row& row : rows)
+    for (const frameTable::Cell& cell : row.cells) {
+      EXPECT_LE(cell.columns, frameTable::kMaxColumns);
+      EXPECT_LE(cell.rows, static_cast<int>(rows.size()));
+    }
+}
+
 }  // namespace
