@@ -4,6 +4,7 @@
 // accepts or reports and returns in turn. Recursion is bounded by the scanner's context stack.
 #include "mif/frameMif.h"
 
+#include "mif/frameMifFacet.h"
 #include "mif/frameMifscan.h"
 #include "support/vLog.h"
 
@@ -770,14 +771,38 @@ int frameMif::ImportObject(const std::optional<vInt>& frameId, const std::option
       case mif_FacetFrameImage:
       case mif_FacetGIF:
       case mif_FacetOther:
-        // The facet's data is read and dropped up to "=EndInset".
-        while (tok_ >= mif_FacetFrameImage && tok_ <= mif_FacetData) Next();
-        if (tok_ == mif_EndInset) Next();
+        Facets(frameId, unique);
         break;
       default:
-        return Finish();
+        Finish();
+        pass_->ImportObject_End(P(frameId), P(unique));
+        return tok_;
     }
   }
+}
+
+int frameMif::Facets(const std::optional<vInt>& frameId, const std::optional<vInt>& unique) {
+  // Facets follow one another up to "=EndInset"; each one's bytes are handed on as they are
+  // decoded, so no facet is ever held whole.
+  frameMifFacetDecoder decoder;
+  std::string bytes;
+  while (tok_ >= mif_FacetFrameImage && tok_ <= mif_FacetOther) {
+    pass_->ImportObject_Facet(vString(frameMifFacetName(scanner_->TokenText())), P(frameId),
+                              P(unique));
+    decoder.Reset();
+    for (Next(); tok_ >= mif_FacetBackslashes && tok_ <= mif_FacetData; Next()) {
+      using Token = frameMifFacetDecoder::Token;
+      Token kind = tok_ == mif_FacetData ? Token::kData
+                   : tok_ == mif_FacetHex ? Token::kHexSwitch
+                                           : Token::kBackslashes;
+      bytes.clear();
+      decoder.Add(kind, scanner_->TokenText(), &bytes);
+      if (!bytes.empty()) pass_->ImportObject_FacetData(bytes);
+    }
+    pass_->ImportObject_FacetEnd();
+  }
+  if (tok_ == mif_EndInset) Next();
+  return tok_;
 }
 
 int frameMif::TextRect() {

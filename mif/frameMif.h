@@ -91,6 +91,7 @@ class frameMif {
   int AFrames();
   int Frame();
   int ImportObject(const std::optional<vInt>& frameId, const std::optional<vInt>& unique);
+  int Facets(const std::optional<vInt>& frameId, const std::optional<vInt>& unique);
   int TextRect();
   int Document();
   int InitialAutoNums();

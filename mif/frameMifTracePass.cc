@@ -205,6 +205,18 @@ void frameMifTracePass::NoteTextRect(const vInt* id) {
   Op("NoteTextRect").Arg(id).End();
 }
 
+void frameMifTracePass::ImportObject_Facet(const vString& name, const vInt* frameId,
+                                           const vInt* unique) {
+  facetBytes_ = 0;
+  Op("ImportObject_Facet").Arg(name).Arg(frameId).Arg(unique).End();
+}
+void frameMifTracePass::ImportObject_FacetEnd() {
+  Op("ImportObject_FacetEnd").Arg(static_cast<int>(facetBytes_)).End();
+}
+void frameMifTracePass::ImportObject_End(const vInt* frameId, const vInt* unique) {
+  Op("ImportObject_End").Arg(frameId).Arg(unique).End();
+}
+
 frameMifTracePass& frameMifTracePass::Op(std::string_view name) {
   out_ << name;
   return *this;

@@ -1,6 +1,7 @@
 // frameMifTracePass: a pass that prints every call the parser makes on it, one line per call:
 // the operation's name, then each argument after a tab (strings quoted and escaped, a missing
-// integer as null). miftrace runs it; parser tests compare its output.
+// integer as null); a facet's data calls are summed up in its end's line. miftrace runs it;
+// parser tests compare its output.
 #ifndef DOCWEAVE_MIF_FRAMEMIFTRACEPASS_H_
 #define DOCWEAVE_MIF_FRAMEMIFTRACEPASS_H_
 
@@ -81,6 +82,12 @@ class frameMifTracePass : public framePass {
   void SetTblId(const vInt* id) override;
   void NoteTextRect(const vInt* id) override;
 
+  // Facets: the data's bytes are counted, and the count is printed with the facet's end.
+  void ImportObject_Facet(const vString& name, const vInt* frameId, const vInt* unique) override;
+  void ImportObject_FacetData(std::string_view bytes) override { facetBytes_ += bytes.size(); }
+  void ImportObject_FacetEnd() override;
+  void ImportObject_End(const vInt* frameId, const vInt* unique) override;
+
  private:
   frameMifTracePass& Op(std::string_view name);
   frameMifTracePass& Arg(const vString& text);
@@ -90,6 +97,7 @@ class frameMifTracePass : public framePass {
 
   vFile file_;
   std::ostream& out_;
+  std::size_t facetBytes_ = 0;
 };
 
 #endif  // DOCWEAVE_MIF_FRAMEMIFTRACEPASS_H_

@@ -85,6 +85,8 @@ TEST_F(frameMifTest, ConditionsTablesFramesAndPages) {
             "ConditionCatalog_Condition\t\"B\"\t4\nConditionCatalog_Condition\t\"C\"\t0\n"
             "SetStatement\t71\nFrame_Unique\tnull\t10\nSetFrameId\t1\nSetFrameId\t2\n"
             "Frame_Unique\t2\t20\nImportObject_FileDI\t\"<c\\\\>a.gif\"\t2\t20\n"
+            "ImportObject_Facet\t\"FrameImage\"\t2\t20\nImportObject_FacetEnd\t1\n"
+            "ImportObject_End\t2\t20\n"
             "NoteTextRect\t30\nFrame_Unique\t1\t11\nSetStatement\t58\nTbl_Begin\nSetTblId\t4\n"
             "Tbl_NumColumns\t2\nTbl_Unique\t4\t40\nTblRows_Begin\t2\nRow_Begin\n"
             "Unconditional\nClearConditionTag\nCell_Begin\nCell_Columns\t1\n"

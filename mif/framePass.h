@@ -5,6 +5,8 @@
 #ifndef DOCWEAVE_MIF_FRAMEPASS_H_
 #define DOCWEAVE_MIF_FRAMEPASS_H_
 
+#include <string_view>
+
 #include "support/vFile.h"
 #include "support/vInt.h"
 #include "support/vString.h"
@@ -102,6 +104,18 @@ class framePass {
   virtual void SetFrameId(const vInt* id);
   virtual void SetTblId(const vInt* id);
   virtual void NoteTextRect(const vInt* id);  // ID of a TextRect in a Page or a Frame
+
+  // ---- Embedded graphics: the facets of an ImportObject. Each does nothing unless a pass
+  // overrides it.
+  // A facet begins: its name as written after "=" ("GIF", "FrameImage", "EPSI", ...), with the
+  // enclosing Frame's ID and Unique read so far.
+  virtual void ImportObject_Facet(const vString&, const vInt*, const vInt*) {}
+  // The next bytes of the facet's file, decoded from its data lines; valid for the call only.
+  virtual void ImportObject_FacetData(std::string_view) {}
+  // The facet's data has ended (at the next facet or at "=EndInset").
+  virtual void ImportObject_FacetEnd() {}
+  // After an ImportObject, with the enclosing Frame's ID and Unique read so far.
+  virtual void ImportObject_End(const vInt*, const vInt*) {}
 };
 
 #endif  // DOCWEAVE_MIF_FRAMEPASS_H_
