@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -273,8 +275,10 @@ std::string vFileSystem::processorName() {
   return u.machine;
 }
 
-bool vFileSystem::spawn(const std::vector<std::string>& argv, bool wait) {
-  reapFinishedChildren();
+namespace {
+
+// Starts argv[0] as spawn() describes; false when it could not be started.
+bool startChild(const std::vector<std::string>& argv, pid_t* child) {
   if (argv.empty() || argv[0].empty()) return false;
   std::vector<char*> args;
   for (const std::string& a : argv) {
@@ -309,7 +313,16 @@ bool vFileSystem::spawn(const std::vector<std::string>& argv, bool wait) {
   bool started = setup && posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ) == 0;
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
-  if (!started) return false;
+  *child = pid;
+  return started;
+}
+
+}  // namespace
+
+bool vFileSystem::spawn(const std::vector<std::string>& argv, bool wait) {
+  reapFinishedChildren();
+  pid_t pid = -1;
+  if (!startChild(argv, &pid)) return false;
   if (!wait) {
     unwaitedChildren().push_back(pid);
     return true;
@@ -318,4 +331,32 @@ bool vFileSystem::spawn(const std::vector<std::string>& argv, bool wait) {
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return true;
+}
+
+vRunOutcome vFileSystem::run(const std::vector<std::string>& argv, int timeoutMs,
+                             int* exitStatus) {
+  reapFinishedChildren();
+  *exitStatus = -1;
+  pid_t pid = -1;
+  if (!startChild(argv, &pid)) return vRunOutcome::kNotStarted;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int status = 0;
+    pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      if (WIFEXITED(status)) *exitStatus = WEXITSTATUS(status);
+      return vRunOutcome::kEnded;
+    }
+    if (done < 0 && errno != EINTR) return vRunOutcome::kEnded;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    struct timespec pause = {0, 5'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+  // The program runs in a session of its own: end it with whatever it started.
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return vRunOutcome::kTimedOut;
 }

@@ -23,6 +23,9 @@ struct vFileStatus {
   std::uint32_t mode = 0;
 };
 
+// How a program started by vFileSystem::run ended.
+enum class vRunOutcome { kNotStarted, kEnded, kTimedOut };
+
 class vFileSystem {
  public:
   static constexpr std::uint32_t kDirectoryBit = 0x4000;
@@ -76,6 +79,10 @@ class vFileSystem {
   // until the program ends. Returns false when the program could not be started. Programs started
   // without waiting are reaped by later calls, so they never linger as zombies for long.
   static bool spawn(const std::vector<std::string>& argv, bool wait);
+  // Starts argv[0] as spawn does and waits for it at most `timeoutMs` milliseconds; one still
+  // running then is killed with its session (kTimedOut). After kEnded, `exitStatus` holds its
+  // exit status (-1 when a signal ended it).
+  static vRunOutcome run(const std::vector<std::string>& argv, int timeoutMs, int* exitStatus);
 };
 
 #endif  // DOCWEAVE_SUPPORT_VFILESYSTEM_H_

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "tests/support/vTestScratch.h"
@@ -152,6 +153,26 @@ TEST(vFileSystemTest, SpawnWithoutWaitReturnsAtOnce) {
   for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) ::usleep(10000);
   EXPECT_TRUE(std::filesystem::exists(marker));
   ASSERT_TRUE(vFileSystem::spawn({"true"}, true));  // reaps the finished one
+}
+
+TEST(vFileSystemTest, RunWaitsWithinItsTimeLimit) {
+  int status = 0;
+  EXPECT_EQ(vFileSystem::run({"sh", "-c", "exit 3"}, 5000, &status), vRunOutcome::kEnded);
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(vFileSystem::run({"sh", "-c", "kill -9 $$"}, 5000, &status), vRunOutcome::kEnded);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(vFileSystem::run({"docweave-no-such-program-xyz"}, 5000, &status),
+            vRunOutcome::kNotStarted);
+  // A program that outlives its limit is ended, and so is the child it started.
+  vScratchDirectory dir;
+  std::string marker = dir / "late";
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(vFileSystem::run({"sh", "-c", "(sleep 0.5; touch \"$0\") & sleep 5", marker}, 100,
+                             &status),
+            vRunOutcome::kTimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  ::usleep(800000);
+  EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 }  // namespace
