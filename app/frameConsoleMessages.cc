@@ -9,6 +9,7 @@ void frameConsoleMessages::show(vMessageKind kind, std::string_view text) {
       stream = progress_ && !text.empty() ? err_ : nullptr;
       break;
     case vMessageKind::kError:
+    case vMessageKind::kWarning:
       stream = err_;
       break;
     case vMessageKind::kInfo:

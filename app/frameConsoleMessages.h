@@ -8,9 +8,9 @@
 
 #include "support/vMessageSink.h"
 
-// Errors go to `err`, information and the fatal-error text to `out`, status texts to `err` only
-// when `progress` is set. Each text is ended by one line feed unless it ends with one already
-// (several of the converter's box texts do), and the stream is flushed at once.
+// Errors and warnings go to `err`, information and the fatal-error text to `out`, status texts
+// to `err` only when `progress` is set. Each text is ended by one line feed unless it ends with
+// one already (several of the converter's box texts do), and the stream is flushed at once.
 class frameConsoleMessages : public vMessageSink {
  public:
   frameConsoleMessages(std::FILE* out, std::FILE* err, bool progress)

@@ -4,9 +4,12 @@
 #include "app/frameConverter.h"
 #include "app/frameDefaultTemplate.h"
 #include "app/frameSendCommand.h"
+#include "passes/frameImages.h"
 #include "support/vApp.h"
 #include "support/vFile.h"
+#include "support/vInt.h"
 #include "support/vMessageSink.h"
+#include "template/kdtFileSet.h"
 
 bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOptions* options,
                            std::string* error) {
@@ -23,6 +26,8 @@ bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOpt
       options->help = true;
     } else if (arg == "--version") {
       options->version = true;
+    } else if (arg == "--convert-images") {
+      options->convertImages = true;
     } else if (arg == "--template" || arg.starts_with("--template=")) {
       if (templateGiven) {
         *error = "--template may be given only once";
@@ -55,7 +60,7 @@ bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOpt
 }
 
 std::string frameConvertUsage() {
-  return "usage: docweave convert [--template FILE.kdt] FILE.mif...\n"
+  return "usage: docweave convert [--template FILE.kdt] [--convert-images] FILE.mif...\n"
          "       docweave send [--wait] [--start] COMMAND [DOCUMENT [MIF]]\n"
          "       docweave            (no arguments: the windowed converter, which maps formats\n"
          "                            and serves the host plug-in; QT_QPA_PLATFORM=offscreen\n"
@@ -66,6 +71,9 @@ std::string frameConvertUsage() {
          "profile directory; by default the directory that holds docweave).\n"
          "\n"
          "  --template FILE.kdt  use this template instead of the default one\n"
+         "  --convert-images     convert imported EPS, PostScript and PDF graphics to PNG (with\n"
+         "                       Ghostscript) and WMF ones to SVG (with wmf2svg) when no image a\n"
+         "                       browser shows is found beside them\n"
          "  --help               show this text\n"
          "  --version            show the product, edition and version\n"
          "\n"
@@ -100,6 +108,9 @@ int frameConvertCommand(const std::vector<std::string>& args) {
     vMessageSink::error(frameTemplateErrorText(templateFile));
     return frameExitBadTemplate;
   }
+  if (options.convertImages)
+    fileSet->runtime().insertOrAssign(std::make_shared<vString>(frameConvertImagesKey),
+                                      std::make_shared<vInt>(1));
   frameConverter converter(std::move(fileSet));
   int status = frameExitConverted;
   for (const std::string& name : options.files) {

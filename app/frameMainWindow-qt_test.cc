@@ -329,6 +329,15 @@ TEST_F(frameMainWindowTest, BusyCursorAndStatusLine) {
   EXPECT_EQ(window_->cursor().shape(), Qt::ArrowCursor);
 }
 
+// A warning (a graphic a page cannot show) must not hold up the conversion with a box.
+TEST_F(frameMainWindowTest, AWarningGoesToTheStatusLineNotABox) {
+  ASSERT_TRUE(start());
+  vMessageSink::warning("Warning: `d.mif': the graphic `g.eps' is missing.");
+  EXPECT_EQ(window_->statusBar()->currentMessage().toStdString(),
+            "Warning: `d.mif': the graphic `g.eps' is missing.");
+  EXPECT_TRUE(boxes_.empty());
+}
+
 TEST_F(frameMainWindowTest, HelpAndMoreInfoOpenTheirDocumentsInTheHost) {
   ASSERT_TRUE(start());
   window_->ShowWindow();

@@ -32,6 +32,14 @@ void frameWindowMessages::show(vMessageKind kind, std::string_view text) {
         status_->repaint();
       }
       return;
+    case vMessageKind::kWarning:
+      // A warning does not stop the work: a box would hold up a conversion (one per missing
+      // graphic), so it goes to the status line and, to be kept, to standard error.
+      if (status_) {
+        status_->showMessage(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        status_->repaint();
+      }
+      [[fallthrough]];
     case vMessageKind::kFatal:
       // The process ends right after: a box could not be answered.
       std::fwrite(text.data(), 1, text.size(), stderr);

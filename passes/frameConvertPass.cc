@@ -62,6 +62,7 @@ frameConvertPass::frameConvertPass(kdtFileSet& fileSet, int fileIndex)
   footnoteStyle_ = FootnoteStyle(&footnoteStyleName_);
   variablesOn_ = options && options->intField(kdtTok::Variables, 0) != 0;
   StartOutputFiles();
+  StartImages();
 
   switch (frameCurrentEdition()) {
     case frameEdition::kFoundry:
@@ -376,11 +377,15 @@ void frameConvertPass::ParaLine_AFrame(const vInt* frame) {
       const vFile* destDir = options ? options->destDir() : nullptr;
       vFile graphic;
       TranslateDIPathRelative(path, graphic, destDir ? *destDir : Document());
+      if (images_) graphic = PageImage(it->second, graphic);
       vLogCategory("frameConvertPass::ParaLine_AFrame") << graphic.fullPath().view() << std::endl;
       vFile relative = vFile::relativeName(Document(), graphic);
       vLogCategory("frameConvertPass::ParaLine_AFrame")
           << relative.fullPath().view() << ", " << relative.name().view() << std::endl;
       fileBuiltins_["REFFILE"] = relative;
+    } else if (const vFile* embedded = images_ ? images_->Embedded(id) : nullptr) {
+      image = true;
+      fileBuiltins_["REFFILE"] = vFile::relativeName(Document(), *embedded);
     }
   }
   auto unique = frameUniques_.find(id);

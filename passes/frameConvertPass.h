@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "passes/frameFileSplit.h"
+#include "passes/frameImages.h"
 #include "passes/frameLevels.h"
 #include "passes/framePassBase.h"
 #include "passes/frameTable.h"
@@ -86,6 +87,12 @@ class frameConvertPass : public framePassBase {
   void ParaLine_Variable(const vString& name) override;
   void VariableFormat_Def(const vString& name, const vString& definition) override;
 
+  // Embedded graphics (frameConvertPassImages.cc), with a template that asks for web images.
+  void ImportObject_Facet(const vString& name, const vInt* id, const vInt* unique) override;
+  void ImportObject_FacetData(std::string_view bytes) override;
+  void ImportObject_FacetEnd() override;
+  void ImportObject_End(const vInt* id, const vInt* unique) override;
+
   // ---- operations shared with the output-file side
   // Expands `macro` (line feeds first replaced by the template's LineEndings) for the element
   // `name` with `content`; `generate` allows "@EXECUTE" ("Foundry" only).
@@ -136,6 +143,10 @@ class frameConvertPass : public framePassBase {
   // Appends the "X-Ref End" macro when a cross-reference is open: each XRefEnd closes the one
   // cross-reference its XRef opened, and no other.
   void EndOpenXRef();
+  // Web images: set up from the template's options; the file a page shows for the graphic
+  // imported from `path`, whose name by the older rule is `fallback`.
+  void StartImages();
+  vFile PageImage(const vString& path, const vFile& fallback);
   // Resolves a link target through the split table into "LINKFILE" and "LINKTAG".
   void ResolveLink(const vFile& target, const vString& tag, bool keepTagWhenUnknown);
 
@@ -183,6 +194,7 @@ class frameConvertPass : public framePassBase {
   std::unordered_map<std::int32_t, int> pageAnchors_;  // Unique -> paragraphs of the page with it
   std::unordered_map<int, int> frameUniques_, tableUniques_;
   std::shared_ptr<frameFileSplit> split_;
+  std::unique_ptr<frameImages> images_;  // only when the template asks for web images
 
   vString lineEndings_;
   vString emptyFont_;

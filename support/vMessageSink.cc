@@ -25,7 +25,8 @@ vMessageSink* vMessageSink::install(vMessageSink* sink) {
 }
 
 void vConsoleMessages::show(vMessageKind kind, std::string_view text) {
-  std::FILE* out = kind == vMessageKind::kError ? stderr : stdout;
+  std::FILE* out =
+      kind == vMessageKind::kError || kind == vMessageKind::kWarning ? stderr : stdout;
   std::fwrite(text.data(), 1, text.size(), out);
   std::fputc('\n', out);
   std::fflush(out);

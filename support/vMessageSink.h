@@ -10,7 +10,9 @@
 // What a message is, which decides how it is shown. A window shows kInfo in a box titled
 // "Info Dialog" (information icon) and kError in one titled "Error Dialog" (warning icon);
 // kStatus is a progress text (the window repaints); kFatal precedes the end of the process.
-enum class vMessageKind { kStatus, kInfo, kError, kFatal };
+// kWarning is something the user should know that did not stop the work (a graphic a page
+// cannot show): the command line puts it on standard error.
+enum class vMessageKind { kStatus, kInfo, kError, kFatal, kWarning };
 
 // Receives every message the program shows. Exactly one sink is current at any time: the
 // console sink unless a program or a test has installed another. Single-threaded, like the
@@ -31,6 +33,7 @@ class vMessageSink {
   static void status(std::string_view text) { current().show(vMessageKind::kStatus, text); }
   static void info(std::string_view text) { current().show(vMessageKind::kInfo, text); }
   static void error(std::string_view text) { current().show(vMessageKind::kError, text); }
+  static void warning(std::string_view text) { current().show(vMessageKind::kWarning, text); }
 
  protected:
   vMessageSink() = default;
@@ -38,8 +41,8 @@ class vMessageSink {
   vMessageSink& operator=(const vMessageSink&) = default;
 };
 
-// The command line's sink: kError goes to standard error, every other kind to standard output,
-// each text followed by an end-of-line and flushed at once.
+// The command line's sink: kError and kWarning go to standard error, every other kind to standard
+// output, each text followed by an end-of-line and flushed at once.
 class vConsoleMessages : public vMessageSink {
  public:
   void show(vMessageKind kind, std::string_view text) override;

@@ -68,6 +68,7 @@ constexpr std::array<std::string_view, kdtTok::Last + 1> kNames = {
     "UsesType",
     "GenerationList",
     "Variables",
+    "WebImages",
 };
 
 const vRegistration kRegistration(kdtFSTokenID, vCreate<kdtFSToken>);

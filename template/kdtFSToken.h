@@ -68,11 +68,12 @@ struct kdtTok {
     GenerationList = 57,
     // Options beyond the original record set, read only when present (absent: off).
     Variables = 58,  // non-zero: a Variable in the text writes the variable's text
-    Last = Variables,
+    WebImages = 59,  // non-zero: graphics a browser can show, embedded ones written (frameImages)
+    Last = WebImages,
   };
 };
 
-// The name of a token value ("Index" .. "Variables"); empty outside 1-58.
+// The name of a token value ("Index" .. "WebImages"); empty outside 1-59.
 std::string_view kdtTokenName(int value);
 // The value of a token name, or 0 when no token has that name.
 int kdtTokenValue(std::string_view name);

@@ -1,0 +1,55 @@
+// The convert pass's side of web images: the template option that turns them on, the imported
+// graphics a page shows and the embedded ones it writes (frameImages does the work).
+#include "mif/frameMifDIPath.h"
+#include "passes/frameConvertPass.h"
+#include "passes/frameEdition.h"
+#include "support/vInt.h"
+#include "template/kdtFileSet.h"
+#include "template/kdtLookups.h"
+
+void frameConvertPass::StartImages() {
+  const kdtFileSet_Options* options = fileSet_.options();
+  if (!options || options->intField(kdtTok::WebImages, 0) == 0 ||
+      frameCurrentEdition() != frameEdition::kVintner)
+    return;
+  frameImageSettings settings;
+  settings.document = Document();
+  const vFile* destDir = options->destDir();
+  vFile folder = destDir && !destDir->name().empty() ? *destDir : Document();
+  settings.folder = folder.type() == "directory" ? folder.fullPath().str()
+                                                  : folder.fullPath().str().substr(
+                                                        0, folder.fullPath().view().rfind('/'));
+  const vInt* convert =
+      dynamic_cast<const vInt*>(fileSet_.runtime().find(vString(frameConvertImagesKey)));
+  settings.convert = convert && convert->value() != 0;
+  images_ = std::make_unique<frameImages>(std::move(settings));
+}
+
+vFile frameConvertPass::PageImage(const vString& path, const vFile& fallback) {
+  const kdtFileSet_Options* options = fileSet_.options();
+  const vFile* destDir = options ? options->destDir() : nullptr;
+  vFile referenced;
+  TranslateDIPathRelative(path, referenced, destDir ? *destDir : Document());
+  return images_->PageImage(referenced, fallback);
+}
+
+void frameConvertPass::ImportObject_Facet(const vString& name, const vInt* id,
+                                          const vInt* unique) {
+  if (!images_) return;
+  // Only a frame that the body anchors is shown, so only its graphic is written.
+  const kdtExternFiles_Entry* frames = ExternEntry(kdtTok::AnchoredFrames);
+  bool anchored = unique && frames && frames->valueAs(vInt(Value(unique)).text().view());
+  images_->FacetBegin(name.view(), Value(id), Value(unique), anchored);
+}
+
+void frameConvertPass::ImportObject_FacetData(std::string_view bytes) {
+  if (images_) images_->FacetData(bytes);
+}
+
+void frameConvertPass::ImportObject_FacetEnd() {
+  if (images_) images_->FacetEnd();
+}
+
+void frameConvertPass::ImportObject_End(const vInt* id, const vInt*) {
+  if (images_) images_->ObjectEnd(Value(id));
+}
