@@ -14,11 +14,14 @@ void frameConvertPass::StartImages() {
     return;
   frameImageSettings settings;
   settings.document = Document();
+  // The pages go to DestDir, or beside the document when it names no folder.
   const vFile* destDir = options->destDir();
-  vFile folder = destDir && !destDir->name().empty() ? *destDir : Document();
-  settings.folder = folder.type() == "directory" ? folder.fullPath().str()
-                                                  : folder.fullPath().str().substr(
-                                                        0, folder.fullPath().view().rfind('/'));
+  if (destDir && !destDir->name().empty()) {
+    settings.folder = destDir->fullPath().str();
+  } else {
+    const std::string& document = Document().fullPath().str();
+    settings.folder = document.substr(0, document.rfind('/') + 1);
+  }
   const vInt* convert =
       dynamic_cast<const vInt*>(fileSet_.runtime().find(vString(frameConvertImagesKey)));
   settings.convert = convert && convert->value() != 0;

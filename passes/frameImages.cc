@@ -94,17 +94,18 @@ vFile frameImages::PageImage(const vFile& referenced, const vFile& fallback) {
   const std::string path = referenced.fullPath().str();
   const std::string shown = "the graphic `" + path + "'";
   frameImageFormat format = frameImageFormatOfExtension(Extension(path));
-  if (frameIsWebImage(format)) {
-    if (!IsFile(path)) Warn(path, shown + " is missing.");
-    return referenced;
-  }
+  const bool present = IsFile(path);
+  if (frameIsWebImage(format) && present) return referenced;
   const std::string stem = Directory(path) + std::string(Stem(path));
   for (const char* extension : kBeside) {
     std::string beside = stem + "." + extension;
     if (IsFile(beside)) return vFile(vString(beside), referenced, vString());
   }
+  if (frameIsWebImage(format)) {
+    Warn(path, shown + " is missing.");
+    return referenced;
+  }
   if (auto done = converted_.find(path); done != converted_.end()) return done->second;
-  const bool present = IsFile(path);
   vFile result = fallback;
   if (settings_.convert && present && !frameConverterFor(format).program.empty()) {
     std::string target = settings_.folder + std::string(Stem(path)) + "." +
@@ -149,6 +150,7 @@ void frameImages::FacetBegin(std::string_view name, int frameId, int unique, boo
   facetsSeen_ += name;
   frameImageFormat format = FacetFormat(name);
   int rank = Rank(format, settings_.convert);
+  if (!settings_.convert && !frameConverterFor(format).program.empty()) convertibleSeen_ = true;
   if (rank == 0 || (best_ && best_->rank >= rank)) return;
   streaming_ = std::make_unique<Candidate>();
   streaming_->format = format;
@@ -163,8 +165,8 @@ void frameImages::FacetData(std::string_view bytes) {
   Candidate* c = streaming_.get();
   if (!c || !c->problem.empty()) return;
   c->size += bytes.size();
-  if (c->size > frameImageMaxBytes) {
-    c->problem = "it is larger than " + std::to_string(frameImageMaxBytes >> 20) + " MB";
+  if (c->size > settings_.maxBytes) {
+    c->problem = "it is larger than " + std::to_string(settings_.maxBytes) + " bytes";
     c->file.reset();
     return;
   }
@@ -180,7 +182,7 @@ void frameImages::FacetEnd() {
   if (c->problem.empty()) {
     best_ = std::move(c);
   } else {
-    facetsSeen_ += " (" + c->problem + ")";
+    facetsSeen_ += ": " + c->problem;
   }
 }
 
@@ -213,9 +215,12 @@ void frameImages::ObjectEnd(int frameId) {
   std::unique_ptr<Candidate> best = std::move(best_);
   std::string seen = std::move(facetsSeen_);
   facetsSeen_.clear();
+  bool convertibleSeen = std::exchange(convertibleSeen_, false);
   streaming_.reset();
   if (!best) {
-    if (!seen.empty()) leftOut_.emplace(frameId, "no facet a browser can show (" + seen + ")");
+    if (seen.empty()) return;
+    std::string hint = convertibleSeen ? "; --convert-images converts it" : "";
+    leftOut_.emplace(frameId, "no facet a browser can show (" + seen + ")" + hint);
     return;
   }
   std::string target = ImageName(best->unique, frameId, PageFormat(best->format));

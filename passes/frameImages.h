@@ -29,6 +29,7 @@ struct frameImageSettings {
   std::string folder;  // the absolute output folder
   bool convert = false;
   int timeoutMs = 60000;  // for one outside conversion
+  std::uint64_t maxBytes = frameImageMaxBytes;  // the largest facet written
 };
 
 class frameImages {
@@ -67,6 +68,7 @@ class frameImages {
   std::unique_ptr<Candidate> streaming_;  // the facet being read
   std::unique_ptr<Candidate> best_;       // the best complete facet of the ImportObject so far
   std::string facetsSeen_;                // names of the ImportObject's facets, for a warning
+  bool convertibleSeen_ = false;          // one of them an outside program could convert
   std::map<int, vFile> embedded_;
   std::map<int, std::string> leftOut_;    // frame -> why its embedded graphic is not shown
   std::map<std::string, vFile> converted_;  // source path -> what it became (or its fallback)
