@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/vFileSystem.h"
+#include "support/vInt.h"
 #include "support/vMessageSink.h"
 #include "template/kdtFileSet.h"
 #include "template/kdtTemplateFile.h"
@@ -26,6 +28,7 @@ TEST(frameParseConvertArgsTest, ReadsOptionsAndFiles) {
     std::string templatePath;
     Args files;
     bool help, version;
+    bool convertImages = false;
   };
   const Case cases[] = {
       {{"a.mif"}, "", {"a.mif"}, false, false},
@@ -37,6 +40,8 @@ TEST(frameParseConvertArgsTest, ReadsOptionsAndFiles) {
       {{"--help"}, "", {}, true, false},
       {{"--version"}, "", {}, false, true},
       {{"-h", "a.mif"}, "", {"a.mif"}, true, false},
+      {{"a.mif", "--convert-images"}, "", {"a.mif"}, false, false, true},
+      {{"--", "--convert-images"}, "", {"--convert-images"}, false, false, false},
   };
   for (const Case& c : cases) {
     frameConvertOptions options;
@@ -46,6 +51,7 @@ TEST(frameParseConvertArgsTest, ReadsOptionsAndFiles) {
     EXPECT_EQ(options.files, c.files);
     EXPECT_EQ(options.help, c.help);
     EXPECT_EQ(options.version, c.version);
+    EXPECT_EQ(options.convertImages, c.convertImages);
   }
 }
 
@@ -218,6 +224,32 @@ TEST(frameDocweaveCommandTest, ADocumentCutInsideAStatementWritesNoPage) {
       EXPECT_EQ(files, std::vector<std::string>{"cut.mif"}) << cut.what;
     }
   }
+}
+
+// --convert-images reaches the conversion: with a template that asks for web images, an EPS
+// graphic without an image beside it becomes a PNG file in the output folder, and only then.
+TEST(frameDocweaveCommandTest, ConvertImagesConvertsGraphics) {
+  int found = 0;
+  if (vFileSystem::run({"sh", "-c", "command -v gs >/dev/null"}, 5000, &found) !=
+          vRunOutcome::kEnded ||
+      found != 0)
+    GTEST_SKIP() << "gs (Debian package ghostscript) is not installed";
+  vScratchDirectory dir;
+  kdtFileSet fileSet;
+  fileSet.options()->put(kdtTok::WebImages, std::make_shared<vInt>(1));
+  const std::string templateFile = dir.write("t.kdt", kdtTemplateText(fileSet));
+  dir.write("fig.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 4 4\n0 0 4 4 rectfill\n");
+  const std::string mif = dir.write(
+      "d.mif",
+      "<MIFFile 5.00>\n<AFrames <Frame <ID 1> <Unique 9> <ImportObject "
+      "<ImportObFileDI `<c\\>fig.eps'>>>>\n<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
+      "<TextFlow <Para <ParaLine <TextRectID 7> <AFrame 1>>>>\n");
+  RunResult result = run({"convert", "--template", templateFile, mif});
+  EXPECT_EQ(result.status, frameExitConverted);
+  EXPECT_FALSE(std::filesystem::exists(dir / "fig.png"));
+  result = run({"convert", "--convert-images", "--template", templateFile, mif});
+  EXPECT_EQ(result.status, frameExitConverted);
+  EXPECT_EQ(vScratchDirectory::read(dir / "fig.png").substr(1, 3), "PNG");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a document through both passes, with a template that maps paragraph,
-// character and marker formats to macros using every kind of built-in: no crash, no hang, no
-// sanitizer report, no page outside the scratch directory.
+// character and marker formats to macros using every kind of built-in and asks for web images
+// (so embedded facets are decoded and written): no crash, no hang, no sanitizer report, no page
+// or image outside the scratch directory.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include "mif/frameMif.h"
 #include "passes/frameConvertPass.h"
 #include "passes/frameScanPass.h"
+#include "support/vInt.h"
+#include "template/kdtFileSet.h"
 #include "tests/support/frameTestDocument.h"
 
 namespace {
@@ -59,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text(reinterpret_cast<const char*>(data), size);
   frameTestTemplate tmpl(ScratchDocument());
   Styles(tmpl);
+  tmpl.set().options()->put(kdtTok::WebImages, std::make_shared<vInt>(1));
   frameMif parser(&tmpl.set());
   {
     frameScanPass scan(tmpl.set(), 1);
@@ -68,5 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     frameConvertPass convert(tmpl.set(), 1);
     parser.ScanMIFText(convert, text);
   }
+  // The images a run wrote would pile up over the runs.
+  std::error_code ec;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(ScratchDocument()).parent_path(), ec))
+    if (entry.path().extension() != ".mif") std::filesystem::remove(entry.path(), ec);
   return 0;
 }
