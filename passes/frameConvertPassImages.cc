@@ -3,6 +3,7 @@
 #include "mif/frameMifDIPath.h"
 #include "passes/frameConvertPass.h"
 #include "passes/frameEdition.h"
+#include "support/vFileSystem.h"
 #include "support/vInt.h"
 #include "template/kdtFileSet.h"
 #include "template/kdtLookups.h"
@@ -14,14 +15,15 @@ void frameConvertPass::StartImages() {
     return;
   frameImageSettings settings;
   settings.document = Document();
-  // The pages go to DestDir, or beside the document when it names no folder.
+  // The images go where the pages go: DestDir, or beside the document when it names no folder;
+  // like any base of a name, a DestDir that is no directory stands for the one that holds it.
   const vFile* destDir = options->destDir();
-  if (destDir && !destDir->name().empty()) {
-    settings.folder = destDir->fullPath().str();
-  } else {
-    const std::string& document = Document().fullPath().str();
-    settings.folder = document.substr(0, document.rfind('/') + 1);
-  }
+  const std::string& base = destDir && !destDir->name().empty() ? destDir->fullPath().str()
+                                                                 : Document().fullPath().str();
+  std::optional<vFileStatus> status = vFileSystem::status(base);
+  settings.folder = status && (status->mode & vFileSystem::kTypeMask) == vFileSystem::kDirectoryBit
+                        ? base
+                        : base.substr(0, base.rfind('/') + 1);
   const vInt* convert =
       dynamic_cast<const vInt*>(fileSet_.runtime().find(vString(frameConvertImagesKey)));
   settings.convert = convert && convert->value() != 0;

@@ -201,7 +201,8 @@ bool frameWritePngFromSunRaster(const std::string& from, framePageFile& to, std:
   }
   // The map: a third of it each for red, green and blue.
   std::size_t entries = mapType != 0 ? mapLength / 3 : 0;
-  const unsigned char* map = reinterpret_cast<const unsigned char*>(d.data()) + 32;
+  const std::vector<unsigned char> map(d.begin() + 32,
+                                       d.begin() + 32 + static_cast<std::ptrdiff_t>(3 * entries));
   std::size_t rowBytes = (static_cast<std::size_t>(width) * depth + 15) / 16 * 2;
   std::size_t need = rowBytes * height;
   std::vector<unsigned char> raw;
