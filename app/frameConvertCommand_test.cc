@@ -239,11 +239,11 @@ TEST(frameDocweaveCommandTest, ConvertImagesConvertsGraphics) {
   fileSet.options()->put(kdtTok::WebImages, std::make_shared<vInt>(1));
   const std::string templateFile = dir.write("t.kdt", kdtTemplateText(fileSet));
   dir.write("fig.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 4 4\n0 0 4 4 rectfill\n");
-  const std::string mif = dir.write(
-      "d.mif",
-      "<MIFFile 5.00>\n<AFrames <Frame <ID 1> <Unique 9> <ImportObject "
-      "<ImportObFileDI `<c\\>fig.eps'>>>>\n<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
-      "<TextFlow <Para <ParaLine <TextRectID 7> <AFrame 1>>>>\n");
+  const std::string mif =
+      dir.write("d.mif",
+                "<MIFFile 5.00>\n<AFrames <Frame <ID 1> <Unique 9> <ImportObject "
+                "<ImportObFileDI `<c\\>fig.eps'>>>>\n<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
+                "<TextFlow <Para <ParaLine <TextRectID 7> <AFrame 1>>>>\n");
   RunResult result = run({"convert", "--template", templateFile, mif});
   EXPECT_EQ(result.status, frameExitConverted);
   EXPECT_FALSE(std::filesystem::exists(dir / "fig.png"));

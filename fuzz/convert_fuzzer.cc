@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The images a run wrote would pile up over the runs.
   std::error_code ec;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::filesystem::path(ScratchDocument()).parent_path(), ec))
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(ScratchDocument()).parent_path(), ec))
     if (entry.path().extension() != ".mif") std::filesystem::remove(entry.path(), ec);
   return 0;
 }

@@ -792,9 +792,9 @@ int frameMif::Facets(const std::optional<vInt>& frameId, const std::optional<vIn
     decoder.Reset();
     for (Next(); tok_ >= mif_FacetBackslashes && tok_ <= mif_FacetData; Next()) {
       using Token = frameMifFacetDecoder::Token;
-      Token kind = tok_ == mif_FacetData ? Token::kData
+      Token kind = tok_ == mif_FacetData  ? Token::kData
                    : tok_ == mif_FacetHex ? Token::kHexSwitch
-                                           : Token::kBackslashes;
+                                          : Token::kBackslashes;
       bytes.clear();
       decoder.Add(kind, scanner_->TokenText(), &bytes);
       if (!bytes.empty()) pass_->ImportObject_FacetData(bytes);

@@ -28,13 +28,16 @@ TEST(frameMifFacetDecoder, TokensToBytes) {
     std::vector<std::pair<Token, std::string>> tokens;
     std::string bytes;
   } cases[] = {
-      {"version mark, text, hex", {{D, "%v"}, {D, "GIF89a"}, {X, "\\x"}, {D, "0A0b"}, {X, "\\x"}},
+      {"version mark, text, hex",
+       {{D, "%v"}, {D, "GIF89a"}, {X, "\\x"}, {D, "0A0b"}, {X, "\\x"}},
        std::string("GIF89a\x0a\x0b")},
       {"a hex pair cut between two runs", {{X, "\\x"}, {D, "89504"}, {D, "E47"}}, "\x89PNG"},
       {"escapes for line ends and a backslash",
        {{D, "a"}, {D, "\\"}, {D, "r"}, {D, "\\"}, {D, "nb"}, {B, "\\\\"}, {D, "c"}},
        "a\r\nb\\c"},
-      {"a switch drops half a pair", {{X, "\\x"}, {D, "A"}, {X, "\\x"}, {X, "\\x"}, {D, "42"}}, "B"},
+      {"a switch drops half a pair",
+       {{X, "\\x"}, {D, "A"}, {X, "\\x"}, {X, "\\x"}, {D, "42"}},
+       "B"},
       {"%v later is data", {{D, "x"}, {D, "%v"}}, "x%v"},
       {"non-digits in hex are skipped", {{X, "\\x"}, {D, "4 1zz4"}, {D, "2"}}, "AB"},
       {"zero bytes survive", {{X, "\\x"}, {D, "00FF00"}}, std::string("\0\xff\0", 3)},
@@ -97,7 +100,8 @@ TEST(frameMifFacetParse, TruncatedFacetStillEnds) {
   // The input ends inside the facet's data: the facet is ended, and nothing more is reported.
   FacetPass pass;
   frameMif parser;
-  parser.ScanMIFText(pass, "<MIFFile 7.00>\n<AFrames <Frame <ID 3> <ImportObject\n=GIF\n&%v\n&GIF8");
+  parser.ScanMIFText(pass,
+                     "<MIFFile 7.00>\n<AFrames <Frame <ID 3> <ImportObject\n=GIF\n&%v\n&GIF8");
   ASSERT_EQ(pass.facets.size(), 1u);
   EXPECT_EQ(pass.facets[0].bytes, "GIF8");
   EXPECT_TRUE(pass.facets[0].ended);

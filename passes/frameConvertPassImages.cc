@@ -18,8 +18,8 @@ void frameConvertPass::StartImages() {
   // The images go where the pages go: DestDir, or beside the document when it names no folder;
   // like any base of a name, a DestDir that is no directory stands for the one that holds it.
   const vFile* destDir = options->destDir();
-  const std::string& base = destDir && !destDir->name().empty() ? destDir->fullPath().str()
-                                                                 : Document().fullPath().str();
+  const std::string& base =
+      destDir && !destDir->name().empty() ? destDir->fullPath().str() : Document().fullPath().str();
   std::optional<vFileStatus> status = vFileSystem::status(base);
   settings.folder = status && (status->mode & vFileSystem::kTypeMask) == vFileSystem::kDirectoryBit
                         ? base
@@ -38,8 +38,7 @@ vFile frameConvertPass::PageImage(const vString& path, const vFile& fallback) {
   return images_->PageImage(referenced, fallback);
 }
 
-void frameConvertPass::ImportObject_Facet(const vString& name, const vInt* id,
-                                          const vInt* unique) {
+void frameConvertPass::ImportObject_Facet(const vString& name, const vInt* id, const vInt* unique) {
   if (!images_) return;
   // Only a frame that the body anchors is shown, so only its graphic is written.
   const kdtExternFiles_Entry* frames = ExternEntry(kdtTok::AnchoredFrames);

@@ -95,7 +95,9 @@ bool PixelsFit(std::uint64_t width, std::uint64_t height, std::string* err) {
 }
 
 std::uint32_t BigEndian32(const std::string& s, std::size_t at) {
-  auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
+  auto b = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i]));
+  };
   return b(at) << 24 | b(at + 1) << 16 | b(at + 2) << 8 | b(at + 3);
 }
 
@@ -111,7 +113,8 @@ frameImageFormat frameSniffImage(std::string_view head) {
   if (StartsWith(head, "\x59\xa6\x6a\x95")) return F::kSunRaster;
   if (StartsWith(head, "%!") || StartsWith(head, "\xc5\xd0\xd3\xc6")) return F::kPostScript;
   if (StartsWith(head, "%PDF-")) return F::kPdf;
-  if (StartsWith(head, "\xd7\xcd\xc6\x9a") || StartsWith(head, std::string_view("\x01\0\x09\0", 4)) ||
+  if (StartsWith(head, "\xd7\xcd\xc6\x9a") ||
+      StartsWith(head, std::string_view("\x01\0\x09\0", 4)) ||
       StartsWith(head, std::string_view("\x02\0\x09\0", 4)))
     return F::kWmf;
   if (head.size() >= 44 && StartsWith(head, std::string_view("\x01\0\0\0", 4)) &&
@@ -131,11 +134,12 @@ frameImageFormat frameImageFormatOfExtension(std::string_view extension) {
     const char* extension;
     frameImageFormat format;
   } kExtensions[] = {
-      {"gif", F::kGif},        {"png", F::kPng},  {"jpg", F::kJpeg}, {"jpeg", F::kJpeg},
-      {"jpe", F::kJpeg},       {"svg", F::kSvg},  {"webp", F::kWebp}, {"tif", F::kTiff},
-      {"tiff", F::kTiff},      {"eps", F::kPostScript}, {"epsi", F::kPostScript},
-      {"epsf", F::kPostScript}, {"ps", F::kPostScript}, {"ai", F::kPostScript},
-      {"pdf", F::kPdf},        {"wmf", F::kWmf},  {"emf", F::kEmf},
+      {"gif", F::kGif},        {"png", F::kPng},         {"jpg", F::kJpeg},
+      {"jpeg", F::kJpeg},      {"jpe", F::kJpeg},        {"svg", F::kSvg},
+      {"webp", F::kWebp},      {"tif", F::kTiff},        {"tiff", F::kTiff},
+      {"eps", F::kPostScript}, {"epsi", F::kPostScript}, {"epsf", F::kPostScript},
+      {"ps", F::kPostScript},  {"ai", F::kPostScript},   {"pdf", F::kPdf},
+      {"wmf", F::kWmf},        {"emf", F::kEmf},
   };
   std::string lower = Lower(extension);
   for (const auto& e : kExtensions)
@@ -191,7 +195,8 @@ bool frameWritePngFromSunRaster(const std::string& from, framePageFile& to, std:
   }
   const std::string& d = *data;
   std::uint32_t width = BigEndian32(d, 4), height = BigEndian32(d, 8), depth = BigEndian32(d, 12);
-  std::uint32_t type = BigEndian32(d, 20), mapType = BigEndian32(d, 24), mapLength = BigEndian32(d, 28);
+  std::uint32_t type = BigEndian32(d, 20), mapType = BigEndian32(d, 24),
+                mapLength = BigEndian32(d, 28);
   if (!PixelsFit(width, height, err)) return false;
   if ((depth != 1 && depth != 8 && depth != 24 && depth != 32) || type > 3 || mapType > 2 ||
       mapLength > d.size() - 32) {
@@ -328,8 +333,17 @@ bool frameConvertImage(frameImageFormat format, const std::string& from, framePa
     // Ghostscript reads "%" in the output name as a page number's format.
     std::string output;
     for (char c : out) output += c == '%' ? std::string("%%") : std::string(1, c);
-    argv = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dFirstPage=1", "-dLastPage=1",
-            "-sDEVICE=pngalpha", "-r144", "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
+    argv = {"gs",
+            "-q",
+            "-dSAFER",
+            "-dBATCH",
+            "-dNOPAUSE",
+            "-dFirstPage=1",
+            "-dLastPage=1",
+            "-sDEVICE=pngalpha",
+            "-r144",
+            "-dTextAlphaBits=4",
+            "-dGraphicsAlphaBits=4",
             "-sOutputFile=" + output};
     if (format == frameImageFormat::kPostScript) argv.push_back("-dEPSCrop");
     argv.push_back("-f");
@@ -343,16 +357,16 @@ bool frameConvertImage(frameImageFormat format, const std::string& from, framePa
       *err = converter.program + " could not be started (is it installed?)";
       return false;
     case vRunOutcome::kTimedOut:
-      *err = converter.program + " took longer than " + std::to_string(timeoutMs / 1000) +
-             " seconds";
+      *err =
+          converter.program + " took longer than " + std::to_string(timeoutMs / 1000) + " seconds";
       return false;
     case vRunOutcome::kEnded:
       break;
   }
   std::optional<std::string> head = vFileSystem::readPrefix(out, 64);
   if (status != 0 || !head || frameSniffImage(*head) != converter.makes) {
-    *err = converter.program + (status != 0 ? " failed (status " + std::to_string(status) + ")"
-                                            : " made no image");
+    *err = converter.program +
+           (status != 0 ? " failed (status " + std::to_string(status) + ")" : " made no image");
     return false;
   }
   return true;

@@ -237,8 +237,8 @@ void frameImages::ObjectEnd(int frameId) {
 const vFile* frameImages::Embedded(int frameId) {
   if (auto it = embedded_.find(frameId); it != embedded_.end()) return &it->second;
   if (auto it = leftOut_.find(frameId); it != leftOut_.end())
-    Warn("frame " + std::to_string(frameId),
-         "the embedded graphic of frame " + std::to_string(frameId) + " is left out: " +
-             it->second + ".");
+    Warn("frame " + std::to_string(frameId), "the embedded graphic of frame " +
+                                                 std::to_string(frameId) +
+                                                 " is left out: " + it->second + ".");
   return nullptr;
 }

@@ -28,7 +28,7 @@ struct frameImageSettings {
   vFile document;      // the document being converted: names the images and the warnings
   std::string folder;  // the absolute output folder
   bool convert = false;
-  int timeoutMs = 60000;  // for one outside conversion
+  int timeoutMs = 60000;                        // for one outside conversion
   std::uint64_t maxBytes = frameImageMaxBytes;  // the largest facet written
 };
 
@@ -70,7 +70,7 @@ class frameImages {
   std::string facetsSeen_;                // names of the ImportObject's facets, for a warning
   bool convertibleSeen_ = false;          // one of them an outside program could convert
   std::map<int, vFile> embedded_;
-  std::map<int, std::string> leftOut_;    // frame -> why its embedded graphic is not shown
+  std::map<int, std::string> leftOut_;      // frame -> why its embedded graphic is not shown
   std::map<std::string, vFile> converted_;  // source path -> what it became (or its fallback)
   std::set<std::string> warned_;
   int embeddedWritten_ = 0, embeddedDecoded_ = 0;

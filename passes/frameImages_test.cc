@@ -191,7 +191,8 @@ TEST(frameImageFiles, OutsideConversionTakesNoNameForAnOption) {
   std::string pixels = PngPixels(dir / "-o %d.png", &w, &h);
   ASSERT_FALSE(pixels.empty());
   EXPECT_EQ(pixels.substr(0, 3), std::string("\xff\0\0", 3));
-  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"-o %d.png", "-sDEVICE=txtwrite %d.eps"}));
+  EXPECT_EQ(Listing(dir.path()),
+            (std::vector<std::string>{"-o %d.png", "-sDEVICE=txtwrite %d.eps"}));
 
   std::string broken = dir.write("broken.eps", "%!PS\nthis is no PostScript\n");
   framePageFile none(dir / "none.png");
@@ -229,28 +230,28 @@ class frameImagesTest : public ::testing::Test {
 };
 
 TEST_F(frameImagesTest, ReferencedGraphicsShowAWebImage) {
-  for (const char* name : {"pic.png", "art.eps", "art.png", "art.gif", "plot.ps", "plot.svg",
-                           "old.png"})
+  for (const char* name :
+       {"pic.png", "art.eps", "art.png", "art.gif", "plot.ps", "plot.svg", "old.png"})
     dir_.write(name, "x");
   frameImages images = Images();
   const struct {
     const char* referenced;
     std::string shown;
   } cases[] = {
-      {"pic.png", dir_ / "pic.png"},     // a web format, as it is
-      {"art.eps", dir_ / "art.gif"},     // GIF first among the images beside it
+      {"pic.png", dir_ / "pic.png"},  // a web format, as it is
+      {"art.eps", dir_ / "art.gif"},  // GIF first among the images beside it
       {"plot.ps", dir_ / "plot.svg"},
-      {"old.jpg", dir_ / "old.png"},     // a missing web image gives way to one beside it
-      {"gone.eps", dir_ / "gone.gif"},   // nothing: the older name, and a warning
-      {"gone.eps", dir_ / "gone.gif"},   // ... only once
+      {"old.jpg", dir_ / "old.png"},    // a missing web image gives way to one beside it
+      {"gone.eps", dir_ / "gone.gif"},  // nothing: the older name, and a warning
+      {"gone.eps", dir_ / "gone.gif"},  // ... only once
       {"gone.jpeg", dir_ / "gone.jpeg"},
   };
   for (const auto& c : cases) EXPECT_EQ(Shown(images, c.referenced), c.shown) << c.referenced;
-  EXPECT_EQ(Warnings(), (std::vector<std::string>{
-                            "Warning: `" + dir_ / "doc.mif" + "': the graphic `" +
-                                dir_ / "gone.eps" + "' is missing.",
-                            "Warning: `" + dir_ / "doc.mif" + "': the graphic `" +
-                                dir_ / "gone.jpeg" + "' is missing."}));
+  EXPECT_EQ(Warnings(),
+            (std::vector<std::string>{"Warning: `" + dir_ / "doc.mif" + "': the graphic `" +
+                                          dir_ / "gone.eps" + "' is missing.",
+                                      "Warning: `" + dir_ / "doc.mif" + "': the graphic `" +
+                                          dir_ / "gone.jpeg" + "' is missing."}));
 }
 
 TEST_F(frameImagesTest, ConversionIntoTheOutputFolder) {
@@ -288,15 +289,30 @@ TEST_F(frameImagesTest, EmbeddedGraphicsFromTheirBestFacet) {
     std::vector<std::string> written;  // in the output folder
     const char* warning;               // part of the warning, or nothing
   } cases[] = {
-      {"a GIF after a vector facet", {{"FrameVector", "<MakerVector"}, {"GIF", gif}}, true,
-       {"doc-7.gif"}, nullptr},
-      {"a TIFF decoded, as nothing better follows", {{"TIFF", tiff}, {"EPSI", "%!PS"}}, true,
-       {"doc-7.png"}, nullptr},
-      {"a later GIF beats an earlier TIFF", {{"TIFF", tiff}, {"GIF", gif}}, true, {"doc-7.gif"},
+      {"a GIF after a vector facet",
+       {{"FrameVector", "<MakerVector"}, {"GIF", gif}},
+       true,
+       {"doc-7.gif"},
        nullptr},
-      {"a PNG facet that holds no PNG", {{"PNG", "JFIF"}}, true, {},
+      {"a TIFF decoded, as nothing better follows",
+       {{"TIFF", tiff}, {"EPSI", "%!PS"}},
+       true,
+       {"doc-7.png"},
+       nullptr},
+      {"a later GIF beats an earlier TIFF",
+       {{"TIFF", tiff}, {"GIF", gif}},
+       true,
+       {"doc-7.gif"},
+       nullptr},
+      {"a PNG facet that holds no PNG",
+       {{"PNG", "JFIF"}},
+       true,
+       {},
        "not the image its name announces"},
-      {"a facet over the size limit", {{"GIF", "GIF89a" + std::string(2000, 'x')}}, true, {},
+      {"a facet over the size limit",
+       {{"GIF", "GIF89a" + std::string(2000, 'x')}},
+       true,
+       {},
        "larger than 1000 bytes"},
       {"EPS without conversions", {{"EPSI", "%!PS"}}, true, {}, "--convert-images converts it"},
       {"a frame no page shows", {{"GIF", gif}}, false, {}, nullptr},

@@ -333,8 +333,7 @@ bool vFileSystem::spawn(const std::vector<std::string>& argv, bool wait) {
   return true;
 }
 
-vRunOutcome vFileSystem::run(const std::vector<std::string>& argv, int timeoutMs,
-                             int* exitStatus) {
+vRunOutcome vFileSystem::run(const std::vector<std::string>& argv, int timeoutMs, int* exitStatus) {
   reapFinishedChildren();
   *exitStatus = -1;
   pid_t pid = -1;

@@ -167,9 +167,9 @@ TEST(vFileSystemTest, RunWaitsWithinItsTimeLimit) {
   vScratchDirectory dir;
   std::string marker = dir / "late";
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(vFileSystem::run({"sh", "-c", "(sleep 0.5; touch \"$0\") & sleep 5", marker}, 100,
-                             &status),
-            vRunOutcome::kTimedOut);
+  EXPECT_EQ(
+      vFileSystem::run({"sh", "-c", "(sleep 0.5; touch \"$0\") & sleep 5", marker}, 100, &status),
+      vRunOutcome::kTimedOut);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   ::usleep(800000);
   EXPECT_FALSE(std::filesystem::exists(marker));
