@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frameDocumentWarnings.h"
 #include "mif/frameMif.h"
 #include "passes/frameConvertPass.h"
 #include "passes/frameEdition.h"
@@ -42,12 +43,19 @@ void frameMifDriver::RecordFailure(int index, const std::string& what) {
   error = vString(text);
 }
 
-int frameMifDriver::Parse(framePass& pass, int index, const char* step) {
+int frameMifDriver::Parse(framePass& pass, int index, const char* step, bool report) {
   frameMif parser(&fileSet_);
   if (!parser.ScanMIF(pass)) {
     RecordFailure(index, std::string("could not be ") + step + ".\n");
     return 0;
   }
+  // What the parser could not read past is lost content: the step fails rather than write pages
+  // without it. What it worked round is shown once, by the first scan of the document.
+  if (!parser.Failure().empty()) {
+    RecordFailure(index, parser.Failure() + "\n");
+    return 0;
+  }
+  if (report) frameShowWarnings(Entry(index).mifFileInfo().fullPath().str(), parser.Warnings());
   // A file cut short parses, and its pages would be written as if they were complete.
   if (parser.EndedInsideStatement()) {
     RecordFailure(index, "ends inside a statement: it is truncated or damaged.\n");
@@ -63,14 +71,14 @@ int frameMifDriver::ScanFile(int index) {
   switch (frameCurrentEdition()) {
     case frameEdition::kVintner: {
       frameScanPass pass(fileSet_, index, 0);
-      result = pass.ok() ? Parse(pass, index, "scanned") : 0;
+      result = pass.ok() ? Parse(pass, index, "scanned", true) : 0;
       break;
     }
     case frameEdition::kFoundry: {
       // The first scan has the host write an intermediate MIF file of the document; the second
       // reads it through the condition filter.
       auto first = std::make_unique<frameScanPass>(fileSet_, index, 0);
-      const bool firstDone = first->ok() && Parse(*first, index, "scanned");
+      const bool firstDone = first->ok() && Parse(*first, index, "scanned", true);
       first.reset();
       if (firstDone) {
         frameScanPass second(fileSet_, index, 1);

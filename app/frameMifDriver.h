@@ -47,8 +47,9 @@ class frameMifDriver {
   // Why an external file of `entry` must not be written (it lies outside the output folder, or on
   // the entry's MIF file or document), or empty.
   std::string UnsafeOutput(kdtFile& entry) const;
-  // Parses the pass's MIF file; 0 when the file could not be parsed as a MIF document.
-  int Parse(framePass& pass, int index, const char* step);
+  // Parses the pass's MIF file; 0 when the file could not be parsed as a MIF document or not to
+  // its end. `report`: show what the parser worked round (the document's first scan).
+  int Parse(framePass& pass, int index, const char* step, bool report = false);
   void RecordFailure(int index, const std::string& what);
 
   kdtFileSet& fileSet_;

@@ -34,7 +34,9 @@ void frameWindowMessages::show(vMessageKind kind, std::string_view text) {
       return;
     case vMessageKind::kWarning:
       // A warning does not stop the work: a box would hold up a conversion (one per missing
-      // graphic), so it goes to the status line and, to be kept, to standard error.
+      // graphic), so it goes to the status line and, to be kept, to standard error; the next
+      // box (the conversion's result) shows it below its text.
+      warnings_.append(text).append("\n");
       if (status_) {
         status_->showMessage(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         status_->repaint();
@@ -48,7 +50,12 @@ void frameWindowMessages::show(vMessageKind kind, std::string_view text) {
       return;
     case vMessageKind::kInfo:
     case vMessageKind::kError: {
-      std::unique_ptr<QMessageBox> box = MakeBox(kind, text);
+      std::string shown(text);
+      if (!warnings_.empty()) {
+        if (!shown.ends_with('\n')) shown += '\n';
+        shown += "\n" + std::exchange(warnings_, std::string());
+      }
+      std::unique_ptr<QMessageBox> box = MakeBox(kind, shown);
       runner_(*box);
       return;
     }

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "support/vMessageSink.h"
 
@@ -36,6 +38,9 @@ class frameWindowMessages : public vMessageSink {
   QWidget* owner_;
   QStatusBar* status_;
   BoxRunner runner_;
+  // Warnings since the last box: shown below the text of the next one, so that a conversion's
+  // "HTML conversion complete." box also says what was worked round.
+  std::string warnings_;
 };
 
 #endif  // DOCWEAVE_APP_FRAMEWINDOWMESSAGES_QT_H_

@@ -4,6 +4,7 @@
 // accepts or reports and returns in turn. Recursion is bounded by the scanner's context stack.
 #include "mif/frameMif.h"
 
+#include "mif/frameMifDiagnostics.h"
 #include "mif/frameMifFacet.h"
 #include "mif/frameMifscan.h"
 #include "support/vLog.h"
@@ -42,6 +43,10 @@ int frameMif::ScanMIFText(framePass& pass, std::string text) {
 }
 
 int frameMif::Parse(int depth) {
+  warnings_.clear();
+  failure_.clear();
+  held_ = -1;
+  strayCloses_ = 0;
   scanner_->scanInProgress = true;
   frameMifscan_BeginScanner();
 
@@ -73,6 +78,15 @@ int frameMif::Parse(int depth) {
   if (fileType != 0 && last != 0) {
     Message(": Should never reach the ScanMIF() default case");
     Message("       default triggered by someToken equal to " + std::to_string(last), false);
+    // Nothing after this token is read: the rest of the file would be lost.
+    failure_ = "cannot be read past line " + std::to_string(scanner_->TokenLine()) + ": " +
+               frameMifDescribeToken(scanner_->Rules(), last, scanner_->TokenText(),
+                                     scanner_->AtEnd()) +
+               " stands where a statement belongs.";
+  }
+  if (const std::uint32_t line = scanner_->NulLine(); line != 0 && failure_.empty()) {
+    failure_ = "holds a zero byte at line " + std::to_string(line) +
+               ": it is not MIF text (binary data or damage).";
   }
   frameMifscan_CloseScanner();
   if (scanner_->EndedInsideStatement()) endedInside_ = true;
@@ -94,7 +108,53 @@ int frameMif::RunPass(int index, const PassFactory& make,
 // ---- tokens and messages ----
 
 int frameMif::Next() {
-  return tok_ = frameMifscan_GetToken();
+  if (held_ >= 0) {
+    tok_ = held_;
+    held_ = -1;
+    return tok_;
+  }
+  tok_ = frameMifscan_GetToken();
+  for (const std::vector<std::uint32_t>& stray = scanner_->StrayLines();
+       strayCloses_ < stray.size(); ++strayCloses_) {
+    warnings_.push_back({stray[strayCloses_], "a \">\" closes no statement; it is ignored"});
+  }
+  return tok_;
+}
+
+void frameMif::Warn(const std::string& text) {
+  // A token that no handler accepts is reported by each handler it passes on its way out.
+  if (!warnings_.empty() && warnings_.back().line == scanner_->TokenLine() &&
+      warnings_.back().text == text) {
+    return;
+  }
+  warnings_.push_back({scanner_->TokenLine(), text});
+}
+
+std::string frameMif::Found() const {
+  return frameMifDescribeToken(scanner_->Rules(), tok_, scanner_->TokenText(), scanner_->AtEnd());
+}
+
+std::string frameMif::In(int keyword) const {
+  return "<" + std::string(frameMifStatementName(scanner_->Rules(), keyword)) + ">";
+}
+
+void frameMif::SkipExtraArguments(int keyword) {
+  // An argument context returns its lexemes up to its ">": a second one (the 400 of "1e400",
+  // the 5 of "1.5") belongs to the same statement, not to the statement around it.
+  while (tok_ == t_MIFNUMBER || tok_ == t_MIFFIXED || tok_ == t_MIFSTRING) {
+    Warn(Found() + " after the value of " + In(keyword) + " is ignored");
+    Next();
+  }
+}
+
+bool frameMif::TakeReopened() {
+  const int code = scanner_->TakeReopened();
+  if (code == 0) return false;
+  Warn(Found() + " follows the end of its " + In(code) +
+       ": a \">\" too many closed it early; it is read as part of it");
+  held_ = tok_;
+  tok_ = code;
+  return true;
 }
 
 void frameMif::Message(const std::string& text, bool located) {
@@ -107,6 +167,7 @@ void frameMif::Message(const std::string& text, bool located) {
 void frameMif::Unexpected() {
   // The end of input where a statement handler still waits for its end code.
   if (tok_ == 0 && scanner_->AtEnd()) endedInside_ = true;
+  if (tok_ != 0) Warn("unexpected " + Found());
   Message(": Encountered unexpected token " + std::to_string(tok_));
 }
 
@@ -120,14 +181,17 @@ int frameMif::Finish() {
 }
 
 vString frameMif::ReadString() {
+  const int keyword = tok_;
   Next();
   if (tok_ != t_MIFSTRING) {
     Message(": Expected t_MIFSTRING got " + std::to_string(tok_));
+    if (tok_ != 0 || !scanner_->AtEnd()) Warn(In(keyword) + " has no string; found " + Found());
     return vString();
   }
   std::string_view text = scanner_->TokenText();
   vString value(text.substr(0, text.empty() ? 0 : text.size() - 1));
   Next();
+  SkipExtraArguments(keyword);
   return value;
 }
 
@@ -143,27 +207,48 @@ vString frameMif::ReadFixed() {
 }
 
 std::optional<vInt> frameMif::ReadInt() {
+  const int keyword = tok_;
   Next();
   if (tok_ != t_MIFNUMBER) {
     Message(": Expected t_MIFNUMBER got " + std::to_string(tok_));
+    if (tok_ != 0 || !scanner_->AtEnd()) Warn(In(keyword) + " has no number; found " + Found());
     return std::nullopt;
   }
-  vInt value{vString(scanner_->TokenText())};
+  std::optional<vInt> value;
+  std::string_view digits = scanner_->TokenText();
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  // Beyond 32 bits a number would be clamped into another valid one (two paragraphs would share
+  // an anchor): it is dropped instead, as a missing number is.
+  if (digits.size() > 10 || (digits.size() == 10 && digits > "2147483647")) {
+    Warn("the number " + std::string(scanner_->TokenText()) + " in " + In(keyword) +
+         " is too large; it is ignored");
+  } else {
+    value = vInt{vString(scanner_->TokenText())};
+  }
   Next();
+  SkipExtraArguments(keyword);
   return value;
 }
 
 int frameMif::ReadValue(bool isChar, vString* word) {
+  const int keyword = tok_;
   Next();
   int code = tok_;
   if (word) *word = code != 0 ? vString(scanner_->TokenText()) : vString();
   if (code == 0) {
     Message(isChar ? ": Expected a MIF keyword/string and got " + std::to_string(code)
                    : ": Expected a MIF keyword and got " + std::to_string(code));
+    if (!scanner_->AtEnd()) {
+      Warn(scanner_->TokenText().empty()
+               ? In(keyword) + " has no value; it is ignored"
+               : "`" + std::string(scanner_->TokenText()) + "' is not a value of " +
+                     In(keyword) + "; it is ignored");
+    }
     // The unknown word is behind us; what follows is the next statement (or the end).
     if (scanner_->AtEnd()) return 0;
   }
   Next();
+  SkipExtraArguments(keyword);
   return code;
 }
 
@@ -171,6 +256,7 @@ int frameMif::ReadValue(bool isChar, vString* word) {
 
 int frameMif::BookBody() {
   for (;;) {
+    TakeReopened();
     pass_->SetStatement(tok_);
     switch (tok_) {
       case mif_BookComponent:
@@ -186,6 +272,7 @@ int frameMif::BookBody() {
 
 int frameMif::DocumentBody() {
   for (;;) {
+    TakeReopened();
     pass_->SetStatement(tok_);
     switch (tok_) {
       case mif_ConditionCatalog:

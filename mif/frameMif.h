@@ -9,7 +9,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "mif/frameMifDiagnostics.h"
 #include "mif/framePass.h"
 #include "support/vFile.h"
 #include "support/vInt.h"
@@ -45,6 +47,13 @@ class frameMif {
   // view). Either means the file is cut short or damaged, though it was parsed.
   bool EndedInsideStatement() const { return endedInside_; }
 
+  // After a parse: what the parser found and worked round (a ">" too many, a value that does not
+  // fit, a statement with extra or missing arguments), in file order.
+  const std::vector<frameMifWarning>& Warnings() const { return warnings_; }
+  // After a parse: why the file could not be read to its end (empty when it could), without
+  // the file's name: "cannot be read past line 12: ...".
+  const std::string& Failure() const { return failure_; }
+
   // Parser messages go to the error log and also to `also` when set.
   void SetMessageStream(std::ostream* also) { messages_ = also; }
 
@@ -55,6 +64,14 @@ class frameMif {
   // "ERROR: " + token line + text (or the text alone) to the error log and the message stream.
   void Message(const std::string& text, bool located = true);
   void Unexpected();
+  void Warn(const std::string& text);
+  // The lookahead token as found in the text, and a keyword code as "<Name>".
+  std::string Found() const;
+  std::string In(int keyword) const;
+  void SkipExtraArguments(int keyword);
+  // At file level: when the scanner opened a statement again, makes its code the lookahead and
+  // holds the token read for the statement's handler.
+  bool TakeReopened();
   int Finish();
   vString ReadString();
   vString ReadFixed();  // a fixed-point number's text, empty when there is none
@@ -105,8 +122,12 @@ class frameMif {
   frameMifScanner* scanner_ = nullptr;
   std::ostream* messages_ = nullptr;
   vFile file_;   // the run's MIF file, as the pass gave it
-  int tok_ = 0;  // lookahead token
+  int tok_ = 0;    // lookahead token
+  int held_ = -1;  // a token the next Next() returns before reading on
+  std::size_t strayCloses_ = 0;  // the scanner's unbalanced ">"s already warned of
   bool endedInside_ = false;
+  std::vector<frameMifWarning> warnings_;
+  std::string failure_;
 };
 
 #endif  // DOCWEAVE_MIF_FRAMEMIF_H_

@@ -234,6 +234,10 @@ void frameMifScanner::BeginScanner() {
   inComment_ = false;
   valuePending_ = false;
   passThru_.clear();
+  strayLines_.clear();
+  nulLine_ = 0;
+  openTopCode_ = closedTopCode_ = reopened_ = 0;
+  openTopBody_ = closedTopBody_ = -1;
 }
 
 std::size_t frameMifScanner::GetWord(std::string& out) const {
@@ -335,11 +339,27 @@ bool frameMifScanner::Pop(int* context) {
   return true;
 }
 
-void frameMifScanner::Underflow() {
+bool frameMifScanner::Underflow() {
   Message("******** STACK UNDERFLOW ********",
           "Unbalanced <>s found at line " + std::to_string(tokenLine_));
+  strayLines_.push_back(tokenLine_);
+  // The stack is empty only in the file's body: a ">" too many there is dropped and the body
+  // goes on, so every later statement is still read.
+  if (ctx_ == rules_.top || IsBodyContext(ctx_)) return false;
   previous_ = ctx_;
   ctx_ = recoveryContext_;
+  return true;
+}
+
+bool frameMifScanner::IsBodyContext(int context) const {
+  for (int a : rules_.acceptAtEnd) {
+    if (a == context && a != skipContext_) return true;
+  }
+  return false;
+}
+
+void frameMifScanner::NoteNul() {
+  if (nulLine_ == 0) nulLine_ = in_ ? in_->line : 1;
 }
 
 void frameMifScanner::Message(std::string_view first, std::string_view second) {
@@ -440,6 +460,9 @@ int frameMifScanner::ListOrArgument(const frameMifContext& c) {
       break;
     case frameMifKind::kValue:
       stop |= cWord;
+      // A number where a value word belongs is reported like an unknown word, not skipped (the
+      // filter scanners copy it through unchanged).
+      if (!rules_.filter) stop |= cDigit;
       break;
     default:
       break;
@@ -467,6 +490,7 @@ int frameMifScanner::ListOrArgument(const frameMifContext& c) {
       return kContinue;
     }
     if (k & (cNul | cEq)) {  // a NUL inside the input, or "=" within a line
+      if (k & cNul) NoteNul();
       ++p_;
       continue;
     }
@@ -489,7 +513,7 @@ int frameMifScanner::ListOrArgument(const frameMifContext& c) {
       ctx_ = stringBodyContext_;
       return kContinue;
     }
-    if (k & cWord) return Value<Filter>();
+    if ((k & cWord) || c.kind == frameMifKind::kValue) return Value<Filter>();
     // Digits: the integer or the fixed-point lexeme.
     mark_ = p_;
     StartToken(p_);
@@ -551,6 +575,24 @@ int frameMifScanner::Statement(const frameMifContext& c) {
     }
   }
   StartToken(p_);
+  if constexpr (!Filter) {
+    if (depth_ == 0 && kw < 0 && closedTopBody_ >= 0 && terminal_[node] >= 0 &&
+        (ctx_ == rules_.top || IsBodyContext(ctx_))) {
+      // A statement of the body of the statement just closed, at file level: a ">" too many
+      // closed that statement early. Open it again and read the statement in it.
+      const int name = terminal_[node];
+      const int inner = keywordOf_[static_cast<std::size_t>(closedTopBody_) * names_ + name];
+      if (inner >= 0 && Push(ctx_)) {
+        previous_ = ctx_;
+        ctx_ = closedTopBody_;
+        openTopCode_ = reopened_ = closedTopCode_;
+        openTopBody_ = closedTopBody_;
+        closedTopBody_ = -1;
+        return Statement<Filter>(rules_.contexts[ctx_]);
+      }
+    }
+    if (depth_ == 0 && kw >= 0) closedTopBody_ = -1;
+  }
   if (kw >= 0) {
     const frameMifKeyword& k = c.keywords[kw];
     int ret = k.ret >= 0 ? k.ret : ctx_;
@@ -565,6 +607,11 @@ int frameMifScanner::Statement(const frameMifContext& c) {
         EnterSkip(ret);
       } else {
         ctx_ = k.body;
+        if (depth_ == 1) {
+          openTopCode_ = k.code;
+          openTopBody_ = k.body;
+        }
+        if (rules_.contexts[k.body].kind == frameMifKind::kValue) valueGiven_ = false;
       }
       valuePending_ = false;
       tokenCopied_ = rules_.filter && !(k.flags & kMifNoCopy);
@@ -590,13 +637,25 @@ int frameMifScanner::Close(bool list) {
   Append<Filter>(p_, p_ + 1);
   ++p_;
   int to;
+  const int closing = ctx_;
   if (Pop(&to)) {
     previous_ = ctx_;
     ctx_ = to;
-  } else {
-    Underflow();
+    if (depth_ == 0 && list) {
+      closedTopCode_ = openTopCode_;
+      closedTopBody_ = openTopBody_;
+    }
+  } else if (!Underflow()) {
+    list = false;  // dropped: no token
   }
   valuePending_ = false;
+  if (!Filter && rules_.contexts[closing].kind == frameMifKind::kValue && !valueGiven_ &&
+      ctx_ != recoveryContext_) {
+    // A value statement without its word: code 0, as for a word the table does not hold.
+    Message("************ Found an unknown MIF keyword", {});
+    valueWord_ = true;
+    return Token(0, p_, p_);
+  }
   if (list) {
     tokenCopied_ = rules_.filter;
     return Token(rules_.endCode, begin, p_);
@@ -618,8 +677,9 @@ int frameMifScanner::Value() {
   mark_ = p_;
   StartToken(p_);
   char* s = p_ + 1;
+  const std::uint16_t wordBits = rules_.filter ? cWord : (cWord | cDigit);
   for (;;) {
-    while (Cls(s) & cWord) ++s;
+    while (Cls(s) & wordBits) ++s;
     if (s < lim_) break;
     std::size_t off = static_cast<std::size_t>(s - p_);
     if (!Refill()) {
@@ -633,10 +693,12 @@ int frameMifScanner::Value() {
   p_ = s;
   auto it = values_.find(std::string_view(begin, static_cast<std::size_t>(s - begin)));
   valueWord_ = true;
+  valueGiven_ = true;
   if (it != values_.end()) return Token(it->second, begin, s);
   Message("************ Found an unknown MIF keyword", {});
-  // The word is consumed and the value context stays in force up to its ">".
-  return Filter ? Token(0, begin, s) : Token(0, s, s);
+  // The word is consumed (its text stays the token's, for the reader's report) and the value
+  // context stays in force up to its ">".
+  return Token(0, begin, s);
 }
 
 template <bool Filter>
@@ -657,6 +719,7 @@ int frameMifScanner::StringBody() {
       continue;
     }
     if (*s == '\0') {
+      NoteNul();
       ++s;
       continue;
     }
@@ -737,6 +800,7 @@ int frameMifScanner::Skip() {
         ++p_;
         break;
       default:  // NUL inside the input
+        NoteNul();
         ++p_;
         break;
     }

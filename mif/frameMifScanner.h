@@ -68,6 +68,21 @@ class frameMifScanner {
   // statement, its string or its raw-data block (an end the logs accept silently). Either means
   // the input is cut short or damaged. False before the end and after a clean end.
   bool EndedInsideStatement() const { return endedOpen_; }
+  // The lines of the unbalanced ">"s met so far in this scan (each also reported on the logs). In
+  // the file's body such a ">" is dropped and scanning goes on there.
+  const std::vector<std::uint32_t>& StrayLines() const { return strayLines_; }
+  // The line of the first zero byte outside raw-data blocks (0: none). MIF is text: a zero byte
+  // means binary data or damage.
+  std::uint32_t NulLine() const { return nulLine_; }
+  // frameMifscan: the statement code of a file-level statement that was opened again (0: none),
+  // cleared by the call. When a ">" too many closes a file-level statement early, the statements
+  // of its body that follow would stand at file level and be skipped; the scanner instead opens
+  // the statement again and returns the first of them, so the reader resumes that statement.
+  int TakeReopened() {
+    int r = reopened_;
+    reopened_ = 0;
+    return r;
+  }
   // Open inputs, the current one included.
   int FileDepth() const { return static_cast<int>(files_.size()) + (in_ ? 1 : 0); }
   // Scanner messages go to the trace log and the error log, and also to `also` when set.
@@ -124,7 +139,11 @@ class frameMifScanner {
   int Token(int code, const char* begin, const char* end);
   bool Push(int context);
   bool Pop(int* context);
-  void Underflow();
+  // Reports an unbalanced ">"; true when the scanner went to the recovery context, false when
+  // the ">" was dropped in the file's body.
+  bool Underflow();
+  bool IsBodyContext(int context) const;
+  void NoteNul();
   // Writes one or two lines to the trace log, the error log and the message stream.
   void Message(std::string_view first, std::string_view second);
   void EnterSkip(int returnTo);
@@ -163,6 +182,13 @@ class frameMifScanner {
   bool valueWord_ = false;     // the last token is a value word (its code may equal another's)
   bool ended_ = true;
   bool endedOpen_ = false;  // the outermost input ended with a statement open
+  bool valueGiven_ = true;  // the current value context has returned its word
+  std::vector<std::uint32_t> strayLines_;
+  std::uint32_t nulLine_ = 0;
+  // The file-level statement open now and the one closed last (its code and body context), for
+  // opening it again; reopened_ is the code handed to the reader.
+  int openTopCode_ = 0, closedTopCode_ = 0, reopened_ = 0;
+  int openTopBody_ = -1, closedTopBody_ = -1;
   std::string passThru_;
   std::ostream* messages_ = nullptr;
 

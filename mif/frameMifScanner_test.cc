@@ -148,8 +148,21 @@ TEST(frameMifscan, UnknownValueWord) {
   LogCapture log;
   EXPECT_THAT(Tokens(frameMifscan(), kHead + "<PgfCatalog <Pgf <PgfAlignment Sideways> >>"),
               ElementsAre("7:<MIFFile ", "2:7.00", "15:<PgfCatalog ", "16:<Pgf ",
-                          "18:<PgfAlignment ", "0:", "4:>", "4:>"));
+                          "18:<PgfAlignment ", "0:Sideways", "4:>", "4:>"));
   EXPECT_EQ(log.text(), "************ Found an unknown MIF keyword\n");
+}
+
+// A number, or nothing, where a value word belongs is an unknown word too (code 0), never
+// skipped so that the reader would take the next statement for the value.
+TEST(frameMifscan, ValueContextWithoutAWord) {
+  LogCapture log;
+  EXPECT_THAT(Tokens(frameMifscan(), kHead + "<TextFlow <Para <ParaLine <Char 99999> <Char >"
+                                             " <String `x'>>>>"),
+              ElementsAre("7:<MIFFile ", "2:7.00", "22:<TextFlow ", "26:<Para ", "30:<ParaLine ",
+                          "33:<Char ", "0:99999", "33:<Char ", "0:", "32:<String ", "3:x'", "4:>",
+                          "4:>", "4:>"));
+  EXPECT_EQ(log.text(),
+            "************ Found an unknown MIF keyword\n************ Found an unknown MIF keyword\n");
 }
 
 TEST(frameMifscan, EndStates) {
@@ -268,15 +281,33 @@ TEST(frameMifFilters, InputEndingInsideAStatementIsToldAndEchoed) {
   }
 }
 
-TEST(frameMifscan, UnbalancedCloseRecovers) {
+// At file level an unbalanced ">" is reported and dropped; the statements after it are read.
+TEST(frameMifscan, UnbalancedCloseAtFileLevelIsDropped) {
   LogCapture log;
-  EXPECT_THAT(Tokens(frameMifscan(), kHead + "<TextFlow >>\n<TextFlow > <Unknown <x>> >"),
-              ElementsAre("7:<MIFFile ", "2:7.00", "22:<TextFlow ", "4:>", "4:>", "4:>"));
+  frameMifScanner& s = frameMifscan();
+  EXPECT_THAT(Tokens(s, kHead + "<TextFlow >>\n<TextFlow > <Unknown <x>>\n>"),
+              ElementsAre("7:<MIFFile ", "2:7.00", "22:<TextFlow ", "4:>", "22:<TextFlow ", "4:>"));
   EXPECT_EQ(log.text(),
             "******** STACK UNDERFLOW ********\nUnbalanced <>s found at line 2\n"
-            "******** STACK UNDERFLOW ********\nUnbalanced <>s found at line 3\n"
-            "Error: File ended while in a non-standard end state.\n"
-            "       End state was 46\n");
+            "******** STACK UNDERFLOW ********\nUnbalanced <>s found at line 4\n");
+  EXPECT_THAT(s.StrayLines(), ElementsAre(2u, 4u));
+  EXPECT_FALSE(s.EndedInsideStatement());
+}
+
+// A statement of a text flow's body right after that flow closed: a ">" too many closed it, and
+// the scanner opens it again instead of skipping the rest of its paragraphs. A statement that
+// belongs at file level ends that chance.
+TEST(frameMifscan, PrematureCloseOpensTheStatementAgain) {
+  LogCapture log;
+  frameMifScanner& s = frameMifscan();
+  s.BeginText(kHead + "<TextFlow <Para >>\n<Para >\n>\n<Page > <Para >");
+  s.BeginScanner();
+  std::vector<std::string> got;
+  for (int code = s.GetToken(); !s.AtEnd(); code = s.GetToken()) {
+    got.push_back(std::to_string(code) + (s.TakeReopened() ? "*" : ""));
+  }
+  EXPECT_THAT(got, ElementsAre("7", "2", "22", "26", "4", "4", "26*", "4", "4", "121", "4"));
+  EXPECT_EQ(log.text(), "");
 }
 
 TEST(frameMifscan, ContextStackNeverOverflows) {

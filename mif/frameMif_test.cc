@@ -129,12 +129,62 @@ TEST_F(frameMifTest, NotAMifFile) {
             "       default triggered by currentFileType equal to 0\n");
 }
 
-TEST_F(frameMifTest, UnexpectedCodesEndTheParseAtDocumentLevel) {
-  ParseResult r = Parse(kHead + "<TextFlow >>\n>\n<TextFlow >");
-  EXPECT_EQ(r.trace, "MifFile\nSetStatement\t22\nTextFlow_End\nSetStatement\t4\n");
-  EXPECT_EQ(r.messages,
-            "ERROR: 3: Should never reach the ScanMIF() default case\n"
-            "       default triggered by someToken equal to 4\n");
+// Damage the parser reads past: each finding is a warning with its line, and every statement
+// after it still reaches the pass.
+TEST_F(frameMifTest, DamageIsWorkedRoundAndTold) {
+  const struct {
+    std::string body;
+    std::string trace;  // what the pass receives after the document's first statement
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"<TextFlow >>\n>\n<TextFlow >", "TextFlow_End\nSetStatement\t22\nTextFlow_End\n",
+       {"2: a \">\" closes no statement; it is ignored",
+        "3: a \">\" closes no statement; it is ignored"}},
+      {"<TextFlow <Para <Unique 1>>>>\n<Para <Unique 2>>\n>",
+       "SetParaUnique\t1\nPara_End\nEndPara\nTextFlow_End\nSetStatement\t22\n"
+       "SetParaUnique\t2\nPara_End\nEndPara\nTextFlow_End\n",
+       {"2: a \">\" closes no statement; it is ignored",
+        "3: <Para follows the end of its <TextFlow>: a \">\" too many closed it early; it is read "
+        "as part of it"}},
+      {"<TextFlow <Para <Unique 1e400> <Unique 99999999999>>>",
+       "SetParaUnique\t1\nSetParaUnique\tnull\nPara_End\nEndPara\nTextFlow_End\n",
+       {"2: the number 400 after the value of <Unique> is ignored",
+        "2: the number 99999999999 in <Unique> is too large; it is ignored"}},
+      {"<TextFlow <Para <ParaLine <Char 99999> <String `x'>>>>",
+       "ParaLine_Char\t0\t\"\"\nAfterChar\nParaLine_String\t\"x\"\nAfterString\n"
+       "ParaLine_End\nPara_End\nEndPara\nTextFlow_End\n",
+       {"2: `99999' is not a value of <Char>; it is ignored"}},
+  };
+  for (const auto& c : cases) {
+    std::string path = dir_ / "doc.mif";
+    std::ofstream(path, std::ios::binary) << kHead + c.body;
+    vFile file{vString(path)};
+    std::ostringstream trace;
+    frameMifTracePass pass(file, trace);
+    frameMif parser;
+    EXPECT_EQ(parser.ScanMIF(pass), 1);
+    EXPECT_EQ(parser.Failure(), "") << c.body;
+    EXPECT_THAT(trace.str(), HasSubstr("SetStatement\t22\n" + c.trace + "SetStatement\t0\n"))
+        << c.body;
+    std::vector<std::string> warnings;
+    for (const frameMifWarning& w : parser.Warnings()) {
+      warnings.push_back(std::to_string(w.line) + ": " + w.text);
+    }
+    EXPECT_EQ(warnings, c.warnings) << c.body;
+  }
+}
+
+// Binary data is not read as MIF: the parse tells why it failed.
+TEST_F(frameMifTest, ZeroByteFailsTheFile) {
+  std::string path = dir_ / "doc.mif";
+  std::ofstream(path, std::ios::binary) << kHead + "<TextFlow >\n<Pa" + std::string(1, '\0') + ">";
+  vFile file{vString(path)};
+  std::ostringstream trace;
+  frameMifTracePass pass(file, trace);
+  frameMif parser;
+  EXPECT_EQ(parser.ScanMIF(pass), 1);
+  EXPECT_EQ(parser.Failure(),
+            "holds a zero byte at line 3: it is not MIF text (binary data or damage).");
 }
 
 TEST_F(frameMifTest, TruncatedFile) {

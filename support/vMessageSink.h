@@ -11,7 +11,8 @@
 // "Info Dialog" (information icon) and kError in one titled "Error Dialog" (warning icon);
 // kStatus is a progress text (the window repaints); kFatal precedes the end of the process.
 // kWarning is something the user should know that did not stop the work (a graphic a page
-// cannot show): the command line puts it on standard error.
+// cannot show, a damaged statement read past, a character replaced): the command line puts it
+// on standard error. It never stands for a failure.
 enum class vMessageKind { kStatus, kInfo, kError, kFatal, kWarning };
 
 // Receives every message the program shows. Exactly one sink is current at any time: the
