@@ -166,6 +166,12 @@ int frameMifDriver::ConvertFile(int index) {
       pass.Abandon();
     }
     if (!pass.written()) result = 0;
+    // The pages are written, but a macro that stopped at an error cut them short: the step says
+    // so instead of reporting success.
+    if (result && pass.macroErrors().any()) {
+      LastError(fileSet_) = vString(pass.macroErrors().Text(entry.mifFileInfo().fullPath().str()));
+      result = 0;
+    }
   }
   entry.converted = result ? 1 : 0;
   if (!result) RecordFailure(index, "could not be converted.\n");

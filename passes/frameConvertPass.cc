@@ -104,6 +104,9 @@ vString frameConvertPass::ExpandMacro(const vString& name, const vString& conten
   vString text = frameReplaceLineFeeds(macro, lineEndings_);
   kdtMacro expander(text);
   expander.Expand(&frameConvertPass::MacroCallback, this);
+  if (expander.HasError()) {
+    macroErrors_.Note(fileSet_, entry_->linkedStyleSet(), name, macro, expander.ErrorText());
+  }
   generate_ = 0;
   return text;
 }

@@ -19,6 +19,7 @@
 #include "passes/frameFileSplit.h"
 #include "passes/frameImages.h"
 #include "passes/frameLevels.h"
+#include "passes/frameMacroErrors.h"
 #include "passes/framePassBase.h"
 #include "passes/frameTable.h"
 
@@ -46,6 +47,8 @@ class frameConvertPass : public framePassBase {
   void Abandon() { finished_ = true; }
   // Zero when an output file could not be written completely; LastError() then names it.
   int written() const { return written_; }
+  // The macro errors met by this conversion's expansions.
+  const frameMacroErrors& macroErrors() const { return macroErrors_; }
 
   const vFile& MifFile() override;
   void Pgf_End() override;
@@ -201,6 +204,7 @@ class frameConvertPass : public framePassBase {
   std::unordered_map<std::string, const kdtCharMapSet*> charMapSets_;     // font -> set
   mutable std::unordered_map<std::string, frameLevelStyle> levelStyles_;  // tag -> level texts
   int written_ = 1;
+  frameMacroErrors macroErrors_;
   bool finished_ = false;
 
   // Tables: the one being read, and the finished ones until the body anchors them.
