@@ -49,9 +49,23 @@ bool frameConverter::LoadDocument(const vFile& document, const vFile& mifFile) {
   }
 
   kdtSelection_Files& files = *fileSet_->files();
+  const std::string key = document.fullPath().str();
   if (const kdtFile* previous = files.file(1)) {
-    ReleaseExternNames(*fileSet_, *previous);
+    // The names of another document's pages stay taken for the rest of the run, so that a later
+    // document never writes its pages under them (chapter1 and chapter10 share their 8.3 base).
+    const vFile* previousDocument = previous->fileInfo();
+    const std::string previousKey = previousDocument ? previousDocument->fullPath().str() : "";
+    if (previousKey == key) {
+      ReleaseExternNames(*fileSet_, *previous);
+    } else {
+      earlierDocuments_[previousKey] = std::make_shared<kdtFile>(*previous);
+    }
     files.RemoveItem(1);
+  }
+  // A document converted again gives up its own earlier names, and so gets them back.
+  if (auto earlier = earlierDocuments_.find(key); earlier != earlierDocuments_.end()) {
+    ReleaseExternNames(*fileSet_, *earlier->second);
+    earlierDocuments_.erase(earlier);
   }
   std::shared_ptr<kdtFile> entry = frameNewDocumentEntry(*fileSet_);
   entry->put(kdtTok::FileInfo, std::make_shared<vFile>(document));

@@ -5,12 +5,14 @@
 #ifndef DOCWEAVE_APP_FRAMECONVERTER_H_
 #define DOCWEAVE_APP_FRAMECONVERTER_H_
 
+#include <map>
 #include <memory>
 #include <string>
 
 #include "app/frameCommandHandler.h"
 #include "app/frameConverterView.h"
 
+class kdtFile;
 class kdtFileSet;
 class vApp;
 class vFile;
@@ -61,6 +63,9 @@ class frameConverter : public frameCommandHandler {
   void ShowLastError();
 
   std::shared_ptr<kdtFileSet> fileSet_;
+  // The entries of the other documents loaded in this run, by document path: their page names
+  // stay in the template's name tables.
+  std::map<std::string, std::shared_ptr<kdtFile>> earlierDocuments_;
   frameConverterView defaultView_;
   frameConverterView* view_;
 };

@@ -36,9 +36,12 @@ std::string FirstSegment(std::string_view s) {
   return std::string(s.substr(0, s.find('.')));
 }
 
+// Keeps at most limit - reserved bytes, never cutting a UTF-8 character in two.
 void CutTo(std::string& s, size_t limit, size_t reserved) {
   size_t keep = reserved >= limit ? 0 : limit - reserved;
-  if (s.size() > keep) s.resize(keep);
+  if (s.size() <= keep) return;
+  while (keep > 0 && (static_cast<unsigned char>(s[keep]) & 0xC0) == 0x80) --keep;
+  s.resize(keep);
 }
 
 // Suffix of attempt i: A..Z, then AA..ZZ, AAA.. .
@@ -75,7 +78,7 @@ kdtExternNames kdtBuildExternNames(std::string_view base, std::string_view exten
   }
   CutTo(dosBase, params.dosLimit, numberText.size());
   std::string dosExt = FirstSegment(extension);
-  if (dosExt.size() > 3) dosExt.resize(3);
+  CutTo(dosExt, 3, 0);
 
   kdtExternNames names;
   bool regularDone = false;
