@@ -28,7 +28,8 @@ constexpr const char* kSmallMif =
     "<MIFFile 5.00> # a small document\n"
     "<Units Uin> <Document <DPageSize 8.5\" 11.0\"> <DUnknown <Deeper `x'>>>\n"
     "<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
-    "<TextFlow <Para <PgfTag `Body'> <ParaLine <TextRectID 7> <String `Hello'>>>>\n";
+    "<TextFlow <Para <PgfTag `Body'> <ParaLine <TextRectID 7> <String `Hello'>>>>\n"
+    "# End of MIFFile\n";
 
 class RecordingView : public frameConverterView {
  public:
@@ -192,7 +193,7 @@ TEST_F(frameConverterTest, AScanThatFailsIsReportedWithTheMifFileNamed) {
 TEST_F(frameConverterTest, TruncatedMifFileFailsAndWritesNoPage) {
   const std::string full = kSmallMif;
   for (const std::size_t cut :
-       {full.size() - 4, full.find("<ParaLine") + 12, full.find("<TextRect")}) {
+       {full.find("# End") - 4, full.find("<ParaLine") + 12, full.find("<TextRect")}) {
     messages_.clear();
     const std::string mif = write("cut.mif", full.substr(0, cut));
     EXPECT_FALSE(converter_->RunConvert(mif, mif)) << cut;
@@ -203,6 +204,18 @@ TEST_F(frameConverterTest, TruncatedMifFileFailsAndWritesNoPage) {
         << cut;
     EXPECT_EQ(files(), (std::vector<std::string>{"cut.mif"})) << cut;
   }
+}
+
+// A file that ends cleanly between two statements may still be cut short: without the end comment
+// of saved MIF it converts, with a warning that names the file and its last line.
+TEST_F(frameConverterTest, AFileWithoutItsEndCommentConvertsWithAWarning) {
+  const std::string full = kSmallMif;
+  const std::string mif = write("cut.mif", full.substr(0, full.find("# End")));
+  EXPECT_TRUE(converter_->RunConvert(mif, mif));
+  EXPECT_EQ(shown(), (Messages{{vMessageKind::kWarning,
+                                mif + ":5: warning: the file does not end with \"# End of "
+                                      "MIFFile\" as saved MIF files do: it may be truncated"},
+                               {vMessageKind::kInfo, "HTML conversion complete."}}));
 }
 
 // The file is cut short after its scan: the page in progress when the parse fails is not written

@@ -55,7 +55,7 @@ std::string mifText(const std::string& words) {
          "'>>>\n"
          " <Para <PgfTag `Body'> <ParaLine <TextRectID 7> <String `Plain " + words +
          " '> <Font <FTag `Emphasis'>> <String `stressed'> <Font <FTag `'>>>>\n"
-         ">\n";
+         ">\n# End of MIFFile\n";
 }
 
 // A listener on the host's socket that answers one conversation, for the help buttons.
@@ -260,6 +260,20 @@ TEST_F(frameMainWindowTest, ACategoryChangeAppliesToBothFileEntries) {
   window_->MappingList()->setCurrentRow(rowOf("Emphasis"));
   EXPECT_NE(window_->PreviewSource()->toPlainText().toStdString().find("stressed"),
             std::string::npos);
+}
+
+// What a conversion worked round is told in its result box, below the result.
+TEST_F(frameMainWindowTest, WarningsAreShownWithTheResult) {
+  ASSERT_TRUE(start());
+  std::string text = mifText("one");
+  text.resize(text.find("# End"));
+  const std::string mif = docs_.write("cut.mif", text);
+  command("convert", mif, mif);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].title, "Info Dialog");
+  EXPECT_EQ(boxes_[0].text, "HTML conversion complete.\n\n" + mif +
+                                ":8: warning: the file does not end with \"# End of MIFFile\" as "
+                                "saved MIF files do: it may be truncated\n");
 }
 
 TEST_F(frameMainWindowTest, ARemappingAppliesToTheNextDocumentConverted) {

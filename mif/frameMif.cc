@@ -4,6 +4,8 @@
 // accepts or reports and returns in turn. Recursion is bounded by the scanner's context stack.
 #include "mif/frameMif.h"
 
+#include <fstream>
+
 #include "mif/frameMifDiagnostics.h"
 #include "mif/frameMifFacet.h"
 #include "mif/frameMifscan.h"
@@ -29,7 +31,29 @@ int frameMif::ScanMIF(framePass& pass) {
   if (scanner_->scanInProgress) vAssertFailed("scanInProgress==FALSE", "frameMif", __LINE__);
   int depth = scanner_->FileDepth();
   frameMifscan_BeginFile(file_.fullPath().str());
-  return Parse(depth);
+  const int result = Parse(depth);
+  if (failure_.empty() && !endedInside_ && fileType_ != 0) CheckEndComment();
+  return result;
+}
+
+void frameMif::CheckEndComment() {
+  // Every file the host saves ends with this comment; without it a file cut short exactly
+  // between two statements would pass for complete. Hand-written MIF may lack it: a warning.
+  const std::string expected = fileType_ == 1 ? "# End of Book" : "# End of MIFFile";
+  std::ifstream in(file_.fullPath().str(), std::ios::binary);
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return;
+  const std::streamoff from = size > 512 ? size - 512 : 0;
+  std::string tail(static_cast<std::size_t>(size - from), '\0');
+  in.seekg(from);
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  tail.resize(static_cast<std::size_t>(in.gcount()));
+  // Stray text after the comment (a "." a tool appended) is no sign of truncation; a statement is.
+  const std::size_t at = tail.rfind(expected);
+  if (at != std::string::npos && tail.find_first_of("<>", at) == std::string::npos) return;
+  warnings_.push_back({scanner_->TokenLine(), "the file does not end with \"" + expected +
+                                                 "\" as saved MIF files do: it may be truncated"});
 }
 
 int frameMif::ScanMIFText(framePass& pass, std::string text) {
@@ -50,7 +74,8 @@ int frameMif::Parse(int depth) {
   scanner_->scanInProgress = true;
   frameMifscan_BeginScanner();
 
-  int fileType = 0;
+  int& fileType = fileType_;
+  fileType = 0;
   Next();
   if (tok_ == mif_MIFFile || tok_ == mif_Book) {
     fileType = tok_ == mif_MIFFile ? 2 : 1;

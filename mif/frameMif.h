@@ -60,6 +60,8 @@ class frameMif {
  private:
   // Parses the input just opened; closes what is left open above `depth` files.
   int Parse(int depth);
+  // Warns when the file lacks the end comment of its type.
+  void CheckEndComment();
   int Next();
   // "ERROR: " + token line + text (or the text alone) to the error log and the message stream.
   void Message(const std::string& text, bool located = true);
@@ -124,6 +126,7 @@ class frameMif {
   vFile file_;   // the run's MIF file, as the pass gave it
   int tok_ = 0;    // lookahead token
   int held_ = -1;  // a token the next Next() returns before reading on
+  int fileType_ = 0;  // 1 book, 2 document, 0 neither
   std::size_t strayCloses_ = 0;  // the scanner's unbalanced ">"s already warned of
   bool endedInside_ = false;
   std::vector<frameMifWarning> warnings_;

@@ -157,7 +157,7 @@ TEST_F(frameMifTest, DamageIsWorkedRoundAndTold) {
   };
   for (const auto& c : cases) {
     std::string path = dir_ / "doc.mif";
-    std::ofstream(path, std::ios::binary) << kHead + c.body;
+    std::ofstream(path, std::ios::binary) << kHead + c.body + "\n# End of MIFFile\n";
     vFile file{vString(path)};
     std::ostringstream trace;
     frameMifTracePass pass(file, trace);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <sstream>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -74,7 +75,11 @@ TEST_P(CorpusConversion, ConvertsOrSaysWhyNot) {
   }
   if (converted.status == 0) {
     EXPECT_EQ(converted.out, "HTML conversion complete.\n");
-    EXPECT_EQ(converted.err, "");
+    // Only warnings: what was worked round in a document that converted.
+    std::istringstream lines(converted.err);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_NE(line.find(": warning: "), std::string::npos) << line;
+    }
     EXPECT_GE(pages, 1u);
   } else {
     // Only books and files that are not MIF documents are refused, by their type.
