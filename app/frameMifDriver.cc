@@ -13,6 +13,7 @@
 #include "passes/frameScanPass.h"
 #include "support/vFile.h"
 #include "support/vLog.h"
+#include "support/vMessageSink.h"
 #include "support/vPath.h"
 #include "support/vSlist.h"
 #include "template/kdtFileSet.h"
@@ -168,6 +169,16 @@ int frameMifDriver::ConvertFile(int index) {
     if (!pass.written()) result = 0;
     // The pages are written, but a macro that stopped at an error cut them short: the step says
     // so instead of reporting success.
+    if (result && pass.htmlText().replaced != 0) {
+      const frameHtmlTextReport& report = pass.htmlText();
+      const std::string at =
+          report.firstLine ? " at line " + std::to_string(report.firstLine) : std::string();
+      vMessageSink::warning(frameWarningText(
+          entry.mifFileInfo().fullPath().str(), 0,
+          std::to_string(report.replaced) + " character" + (report.replaced == 1 ? "" : "s") +
+              " that HTML does not allow " + (report.replaced == 1 ? "was" : "were") +
+              " decoded or replaced; the first" + at + ": " + report.first));
+    }
     if (result && pass.macroErrors().any()) {
       LastError(fileSet_) = vString(pass.macroErrors().Text(entry.mifFileInfo().fullPath().str()));
       result = 0;

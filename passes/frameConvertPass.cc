@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mif/frameMifDIPath.h"
+#include "mif/frameMifscan.h"
 #include "passes/frameClock.h"
 #include "passes/frameEdition.h"
 #include "passes/frameLinkCommand.h"
@@ -180,7 +181,12 @@ const kdtCharMapSet* frameConvertPass::CurrentCharMapSet() {
 vString frameConvertPass::MapText(const vString& text, bool passThrough) {
   vString mapped = text;
   if (const kdtCharMapSet* set = CurrentCharMapSet()) MapCharacters(mapped, *set, passThrough);
+  FitForHtml(mapped);
   return mapped;
+}
+
+void frameConvertPass::FitForHtml(vString& text) {
+  frameHtmlText(text, true, CurrentFont().view(), frameMifscan().TokenLine(), htmlText_);
 }
 
 vString frameConvertPass::MapChar(const vString& keyword, bool passThrough) {
@@ -189,6 +195,7 @@ vString frameConvertPass::MapChar(const vString& keyword, bool passThrough) {
     MapSymbol(mapped, *set, passThrough);
   else
     mapped.clear();
+  FitForHtml(mapped);
   return mapped;
 }
 

@@ -19,6 +19,7 @@
 #include "passes/frameFileSplit.h"
 #include "passes/frameImages.h"
 #include "passes/frameLevels.h"
+#include "passes/frameHtmlText.h"
 #include "passes/frameMacroErrors.h"
 #include "passes/framePassBase.h"
 #include "passes/frameTable.h"
@@ -49,6 +50,8 @@ class frameConvertPass : public framePassBase {
   int written() const { return written_; }
   // The macro errors met by this conversion's expansions.
   const frameMacroErrors& macroErrors() const { return macroErrors_; }
+  // The characters of the pages that HTML does not allow, decoded or replaced.
+  const frameHtmlTextReport& htmlText() const { return htmlText_; }
 
   const vFile& MifFile() override;
   void Pgf_End() override;
@@ -134,6 +137,8 @@ class frameConvertPass : public framePassBase {
   void FlushRun(const vString& newTag);
   vString MapText(const vString& text, bool passThrough);
   vString MapChar(const vString& keyword, bool passThrough);
+  // Makes mapped document text fit for a page, decoding through the current font.
+  void FitForHtml(vString& text);
   vString CurrentFont();
   const kdtCharMapSet* CurrentCharMapSet();
   bool ConditionPassThrough() const;
@@ -205,6 +210,7 @@ class frameConvertPass : public framePassBase {
   mutable std::unordered_map<std::string, frameLevelStyle> levelStyles_;  // tag -> level texts
   int written_ = 1;
   frameMacroErrors macroErrors_;
+  frameHtmlTextReport htmlText_;
   bool finished_ = false;
 
   // Tables: the one being read, and the finished ones until the body anchors them.

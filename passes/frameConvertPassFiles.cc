@@ -144,6 +144,8 @@ void frameConvertPass::WriteExternFile(const vString& name, int kind, vString& t
   }
   vString page = ExpandMacro(resolved, text, macro, generate);
   if (!generate || !file) return;
+  // Document text is fit already; the template's own text and imported files may not be.
+  frameHtmlText(page, false, {}, 0, htmlText_);
   frameStatus("Generating NewFile: " + file->name());
   vLogCategory("frameConvertPass") << "Outputing " << file->name().view() << std::endl;
   WriteOutput(*file, page);
