@@ -21,6 +21,7 @@
 #include "passes/frameLevels.h"
 #include "passes/frameHtmlText.h"
 #include "passes/frameMacroErrors.h"
+#include "passes/framePageFile.h"
 #include "passes/framePassBase.h"
 #include "passes/frameTable.h"
 
@@ -168,6 +169,8 @@ class frameConvertPass : public framePassBase {
   void CloseLevels();
   void CutBeforeNewFile();
   bool WriteOutput(const vFile& file, const vString& text);
+  // Renames every pending page over the older one, or, after a page failed, none.
+  void CommitPages();
 
   // Whether the current line produces output: body text, and the text of tables and footnotes
   // that the template writes.
@@ -211,6 +214,8 @@ class frameConvertPass : public framePassBase {
   int written_ = 1;
   frameMacroErrors macroErrors_;
   frameHtmlTextReport htmlText_;
+  // Pages written to the disk under their temporary names, put in place by Finish().
+  std::vector<std::unique_ptr<framePageFile>> pendingPages_;
   bool finished_ = false;
 
   // Tables: the one being read, and the finished ones until the body anchors them.

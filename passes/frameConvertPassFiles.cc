@@ -103,7 +103,24 @@ void frameConvertPass::Finish() {
   TakePageNotes();
   WriteExternFile(vInt(NewFileNumber()).text(), kdtTok::NewFiles, fileBody_);
   fileBody_.clear();
+  CommitPages();
   frameStatus(vString());
+}
+
+void frameConvertPass::CommitPages() {
+  // One page that failed keeps every older page: none is renamed.
+  if (!written_) {
+    pendingPages_.clear();
+    return;
+  }
+  for (const std::unique_ptr<framePageFile>& page : pendingPages_) {
+    if (!page->commit()) {
+      written_ = 0;
+      LastError() = "Unable to write the HTML file " + vString(page->path());
+      break;
+    }
+  }
+  pendingPages_.clear();
 }
 
 int frameConvertPass::IsGenerated(int kind) const {
@@ -115,13 +132,18 @@ int frameConvertPass::IsGenerated(int kind) const {
 bool frameConvertPass::WriteOutput(const vFile& file, const vString& text) {
   // A page that cannot be written completely leaves the earlier one under its name, never a
   // part of the new one that looks complete.
-  framePageFile page(file.fullPath().str());
-  bool ok = page.isOpen();
+  // The document's pages replace the older ones together, when the conversion has written them
+  // all (CommitPages); until then each waits on the disk under its temporary name.
+  auto page = std::make_unique<framePageFile>(file.fullPath().str());
+  bool ok = page->isOpen();
   if (ok && file.hasTypeTag()) {
     std::ostringstream tag;
-    ok = writeTag(tag, file.type()) && page.write(tag.view());
+    ok = writeTag(tag, file.type()) && page->write(tag.view());
   }
-  if (ok && page.write(text.view()) && page.commit()) return true;
+  if (ok && page->write(text.view()) && page->finish()) {
+    pendingPages_.push_back(std::move(page));
+    return true;
+  }
   written_ = 0;
   LastError() = "Unable to write the HTML file " + file.fullPath();
   return false;

@@ -351,40 +351,52 @@ TEST(frameConvertPassAbandon, WritesNothingAfterAFailedParse) {
   EXPECT_EQ(files, 1);  // the document alone
 }
 
-// A failed parse after a split-off piece: the pieces before the cut are written whole, the one
-// in progress leaves the older page of its name as it was, and no temporary file stays.
-TEST(frameConvertPassAbandon, KeepsTheOlderLastPageAndLeavesNoTemporaryFile) {
-  vScratchDirectory dir;
-  dir.write("doc.mif", "<MIFFile 5.00>\n");
-  dir.write("doc1.htm", "older second page");
-  frameTestTemplate tmpl(dir / "doc.mif");
-  auto page = frameTestStyle("$Default;");
-  page->put(kdtTok::Extension, kdtStr("htm"));
-  tmpl.Style(kdtTok::NewFiles, "Default", page);
-  tmpl.Style(kdtTok::Paragraphs, "P", frameTestStyle("<P>$P;</P>\n", 5));
-  tmpl.Style(kdtTok::Paragraphs, "H", frameTestStyle("<H1>$H;</H1>\n", 5 | 8));
-  tmpl.Map(kdtTok::Paragraphs, "Body", "P");
-  tmpl.Map(kdtTok::Paragraphs, "Chapter", "H");
-  frameTestDocument doc;
-  doc.Page(true, 1)
-      .Para("Body", 1, 1, {{frameString("first")}})
-      .Para("Chapter", 2, 1, {{frameString("partial")}});
-  {
-    frameScanPass scan(tmpl.set(), 1);
-    doc.Replay(scan);
+// A document's pages replace the older ones together or not at all: neither a parse that fails
+// after a split-off piece nor a disk that fills up in the last page lets the first page replace
+// its older one (it would link to a second page that was never written), and no temporary file
+// stays.
+TEST(frameConvertPassAllOrNothing, KeepsEveryOlderPageAndLeavesNoTemporaryFile) {
+  for (const bool diskFull : {false, true}) {
+    vScratchDirectory dir;
+    dir.write("doc.mif", "<MIFFile 5.00>\n");
+    dir.write("doc.htm", "older first page");
+    dir.write("doc1.htm", "older second page");
+    frameTestTemplate tmpl(dir / "doc.mif");
+    auto page = frameTestStyle("$Default;");
+    page->put(kdtTok::Extension, kdtStr("htm"));
+    tmpl.Style(kdtTok::NewFiles, "Default", page);
+    tmpl.Style(kdtTok::Paragraphs, "P", frameTestStyle("<P>$P;</P>\n", 5));
+    tmpl.Style(kdtTok::Paragraphs, "H", frameTestStyle("<H1>$H;</H1>\n", 5 | 8));
+    tmpl.Map(kdtTok::Paragraphs, "Body", "P");
+    tmpl.Map(kdtTok::Paragraphs, "Chapter", "H");
+    frameTestDocument doc;
+    doc.Page(true, 1)
+        .Para("Body", 1, 1, {{frameString("first")}})
+        .Para("Chapter", 2, 1, {{frameString(std::string(8192, 'x'))}});
+    {
+      frameScanPass scan(tmpl.set(), 1);
+      doc.Replay(scan);
+    }
+    {
+      frameConvertPass convert(tmpl.set(), 1);
+      doc.Replay(convert);
+      if (diskFull) {
+        frameTestFileSizeLimit limit(1024);
+        convert.Finish();
+        EXPECT_EQ(convert.written(), 0);
+      } else {
+        convert.Abandon();
+        EXPECT_EQ(convert.written(), 1);
+      }
+    }
+    std::map<std::string, std::string> files;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+      files[f.path().filename().string()] = vScratchDirectory::read(f.path().string());
+    EXPECT_EQ(files, (std::map<std::string, std::string>{{"doc.mif", "<MIFFile 5.00>\n"},
+                                                          {"doc.htm", "older first page"},
+                                                          {"doc1.htm", "older second page"}}))
+        << (diskFull ? "disk full" : "abandoned");
   }
-  {
-    frameConvertPass convert(tmpl.set(), 1);
-    doc.Replay(convert);
-    convert.Abandon();
-    EXPECT_EQ(convert.written(), 1);
-  }
-  std::map<std::string, std::string> files;
-  for (const auto& f : std::filesystem::directory_iterator(dir.path()))
-    files[f.path().filename().string()] = vScratchDirectory::read(f.path().string());
-  EXPECT_EQ(files, (std::map<std::string, std::string>{{"doc.mif", "<MIFFile 5.00>\n"},
-                                                        {"doc.htm", "<P>first\r\n</P>\r\n"},
-                                                        {"doc1.htm", "older second page"}}));
 }
 
 }  // namespace

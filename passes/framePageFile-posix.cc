@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "passes/framePageFile.h"
+#include "passes/framePageTemporaries.h"
 
 namespace {
 
@@ -49,13 +50,17 @@ framePageFile::framePageFile(std::string path) : path_(std::move(path)) {
   std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
   if (base.empty()) return;
   if (base.size() > kNameKept) base.resize(kNameKept);
+  // What an interrupted converter left beside this page goes now.
+  framePageTemporaryRemoveStale(directory, base);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::string candidate = directory + "." + base + "." + RandomSuffix();
+    std::string candidate =
+        directory + framePageTemporaryName(base, static_cast<long>(::getpid()), RandomSuffix());
     // O_EXCL refuses any existing name, a symbolic link included.
     int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       fd_ = fd;
       temporary_ = std::move(candidate);
+      framePageTemporaryAdd(temporary_);
       break;
     }
     if (errno != EEXIST && errno != EINTR) return;
@@ -87,13 +92,34 @@ bool framePageFile::write(std::string_view bytes) {
   return true;
 }
 
-bool framePageFile::commit() {
-  if (fd_ < 0) return false;
+bool framePageFile::finish() {
+  if (fd_ < 0) return !failed_ && !temporary_.empty();
   int fd = std::exchange(fd_, -1);
-  // A failed close can mean bytes that never reached the disk (a full or remote file system).
-  bool ok = ::close(fd) == 0 && !failed_;
-  if (ok && ::rename(temporary_.c_str(), path_.c_str()) == 0) {
+  // The bytes reach the disk before the name does: after a crash the page is the old one or
+  // the whole new one. A failed close can mean bytes that never reached the disk (a full or
+  // remote file system).
+  bool ok = !failed_ && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    failed_ = true;
+    discard();
+  }
+  return ok;
+}
+
+bool framePageFile::commit() {
+  if (temporary_.empty() || !finish()) return false;
+  if (::rename(temporary_.c_str(), path_.c_str()) == 0) {
+    framePageTemporaryRemove(temporary_);
     temporary_.clear();
+    // The rename itself is made durable with its directory.
+    std::size_t slash = path_.find_last_of('/');
+    std::string directory = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+    int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
     return true;
   }
   failed_ = true;
@@ -103,6 +129,9 @@ bool framePageFile::commit() {
 
 void framePageFile::discard() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    framePageTemporaryRemove(temporary_);
+  }
   temporary_.clear();
 }

@@ -10,10 +10,12 @@
 
 class framePageFile {
  public:
-  // Creates, exclusively, a new empty file with a unique hidden name (".PAGE." and random
-  // characters) in the directory of `path`. A new page gets the permissions of any new file
-  // (read and write for all, less the process's umask); a page that replaces a file keeps that
-  // file's permission bits. isOpen() is false when nothing could be created.
+  // Removes what a stopped converter left of this page (framePageTemporaryRemoveStale), then
+  // creates, exclusively, a new empty file with a unique hidden name (".PAGE.PID." and random
+  // characters) in the directory of `path`; SIGINT and SIGTERM remove it (framePageTemporaries).
+  // A new page gets the permissions of any new file (read and write for all, less the process's
+  // umask); a page that replaces a file keeps that file's permission bits. isOpen() is false when
+  // nothing could be created.
   explicit framePageFile(std::string path);
   // Removes the temporary file unless commit() put it in place.
   ~framePageFile();
@@ -23,11 +25,16 @@ class framePageFile {
   bool isOpen() const { return fd_ >= 0; }
   // Appends bytes; false (and every later call false) once a write has failed.
   bool write(std::string_view bytes);
-  // Closes the temporary file and renames it over the page. True only when every byte was
+  // Flushes the temporary file to the disk and closes it, keeping it for commit(): true when
+  // every byte was written and is on the disk; otherwise the temporary file is gone.
+  bool finish();
+  // finish(), then renames the temporary file over the page. True only when every byte was
   // written, the close succeeded and the rename was done; otherwise the temporary file is gone
   // and whatever had the page's name is untouched. Runs once.
   bool commit();
 
+  // The page's path.
+  const std::string& path() const { return path_; }
   // The temporary file's path while it exists, else empty.
   const std::string& temporaryPath() const { return temporary_; }
 

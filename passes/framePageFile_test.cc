@@ -3,7 +3,10 @@
 #include "passes/framePageFile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -142,6 +145,47 @@ TEST(framePageFile, ALongestPageNameStillGetsATemporaryFile) {
   ASSERT_TRUE(file.write("page"));
   ASSERT_TRUE(file.commit());
   EXPECT_EQ(Names(dir), std::set<std::string>{name});
+}
+
+// What converters that no longer run left of this page goes when the page is written again;
+// anything else, a running converter's file included, stays.
+TEST(framePageFile, StaleTemporariesOfThePageAreRemoved) {
+  vScratchDirectory dir;
+  const std::string dead = "999999999";  // beyond any process number the system gives
+  const std::string own = std::to_string(::getpid());
+  const std::set<std::string> kept = {".a.htm." + own + ".ABCDEFGH", ".b.htm." + dead + ".ABCDEFGH",
+                                      ".a.htm." + dead + ".ABC", "a.htm." + dead + ".ABCDEFGH",
+                                      ".a.htm.x" + dead + ".ABCDEFGH"};
+  for (const std::string& name : kept) dir.write(name, "kept");
+  dir.write(".a.htm." + dead + ".ABCDEFGH", "stale");
+  dir.write(".a.htm.1" + dead + ".zz99ZZ00", "stale");
+  framePageFile file(dir / "a.htm");
+  ASSERT_TRUE(file.write("page") && file.commit());
+  std::set<std::string> expected = kept;
+  expected.insert("a.htm");
+  EXPECT_EQ(Names(dir), expected);
+}
+
+// A converter stopped by SIGINT or SIGTERM while it writes a page leaves no temporary file, and
+// still ends by that signal.
+TEST(framePageFile, AnInterruptedWriteLeavesNoTemporaryFile) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    vScratchDirectory dir;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGINT, SIG_DFL);
+      ::signal(SIGTERM, SIG_DFL);
+      framePageFile file(dir / "a.htm");
+      file.write(std::string(1 << 20, 'x'));
+      ::kill(::getpid(), sig);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_TRUE(Names(dir).empty()) << sig;
+  }
 }
 
 TEST(framePageFile, ARelativePageNameIsWrittenInTheCurrentDirectory) {
