@@ -61,7 +61,7 @@ void BM_SyncMappings(benchmark::State& state) {
     benchmark::DoNotOptimize(mappings.entry(kdtTok::Paragraphs)->count());
   }
 }
-BENCHMARK(BM_SyncMappings)->Arg(100)->Arg(3000);
+BENCHMARK(BM_SyncMappings)->Arg(100)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The upkeep after a scan of a document split into `n` pages.
 void BM_AfterScanSplitDocument(benchmark::State& state) {

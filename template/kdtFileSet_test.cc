@@ -62,6 +62,41 @@ TEST(FileSetTest, DefaultStylesOfEachKind) {
   EXPECT_EQ(set.entry(kdtTok::User)->count(), 0u);
 }
 
+// The bulk insertion against one insertion after another: the same names, order, lines, values
+// and current item, over a sorted list, an empty one and one out of order.
+TEST(FileSetTest, AddSortedAllEqualsAddSortedOneByOne) {
+  const std::vector<std::vector<std::string>> starts = {
+      {}, {"Body", "Heading1", "heading1", "Title"}, {"Zeta", "alpha", "Body"}};
+  std::vector<std::string> added;
+  unsigned seed = 17;
+  for (int i = 0; i < 400; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    std::string name = "Tag" + std::to_string((seed >> 8) % 150);
+    if (seed & 0x10000) name[0] = 't';
+    added.push_back(name);
+  }
+  added.push_back("Body");
+  added.push_back("body");
+  for (const auto& start : starts) {
+    kdtMappings_Entry one, all;
+    for (const std::string& name : start) {
+      one.AddAtEnd(name, kdtStr("x"));
+      all.AddAtEnd(name, kdtStr("x"));
+    }
+    int oneAdded = 0;
+    for (const std::string& name : added) oneAdded += one.AddSorted(name, kdtStr(""));
+    const std::vector<std::string_view> views(added.begin(), added.end());
+    EXPECT_EQ(all.AddSortedAll(views, vString()), oneAdded);
+    ASSERT_EQ(all.count(), one.count());
+    for (std::size_t i = 0; i < one.count(); ++i) {
+      EXPECT_EQ(all.nameAt(i), one.nameAt(i)) << i;
+      EXPECT_EQ(all.line(i), one.line(i)) << i;
+      EXPECT_EQ(kdtText(all.value(one.nameAt(i).view())), kdtText(one.value(one.nameAt(i).view())));
+    }
+    EXPECT_EQ(all.index(), one.index());
+  }
+}
+
 TEST(FileSetTest, AddSortedOrdersIgnoringCaseThenExactly) {
   kdtMacros_Entry e;
   EXPECT_EQ(e.AddSorted("Body", kdtStr("1")), 1);

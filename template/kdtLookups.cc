@@ -188,9 +188,10 @@ void SyncMappings(kdtMappings& mappings, const kdtScan_Styles& scanned) {
     kdtMappings_Entry* entry = mappings.entry(kind);
     kdtScan_Styles_Set* names = scanned.names(kind);
     if (!entry || !names) continue;
+    std::vector<std::string_view> found;
     for (const auto& name : *names)
-      if (auto* s = dynamic_cast<const vString*>(name.get()); s && !entry->value(*s))
-        entry->AddSorted(*s, kdtStr(""));
+      if (auto* s = dynamic_cast<const vString*>(name.get())) found.push_back(s->view());
+    entry->AddSortedAll(found, vString());
   }
 }
 

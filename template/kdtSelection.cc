@@ -2,6 +2,7 @@
 #include "template/kdtSelection.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "support/vFactory.h"
 #include "support/vFile.h"
@@ -290,6 +291,73 @@ int kdtNamedSelection::AddSorted(std::string_view name, vCollectablePtr value) {
   t->insert(kdtStr(name), std::move(value));
   insertItem(pos, kdtStr(name));
   return 1;
+}
+
+int kdtNamedSelection::AddSortedAll(const std::vector<std::string_view>& names,
+                                    const vCollectable& value) {
+  kdtTextHash* t = table();
+  vSlist* items = data();
+  kdtList_vString* lines = display();
+  // The merge below equals one insertion after another only over a sorted list with one line
+  // per item; anything else (a hand-edited template) takes the insertions one by one.
+  bool mergeable = t && items && lines && lines->size() == items->size();
+  std::vector<vCollectablePtr> oldItems, oldLines;
+  if (mergeable) {
+    oldItems.reserve(items->size());
+    for (std::size_t i = 0; i < items->size(); ++i) {
+      oldItems.push_back(items->sharedAt(i));
+      oldLines.push_back(lines->sharedAt(i));
+      if (!dynamic_cast<const vString*>(oldItems.back().get()) ||
+          (i > 0 && kdtCompareNames(kdtText(oldItems[i - 1].get()).view(),
+                                    kdtText(oldItems[i].get()).view()) >= 0)) {
+        mergeable = false;
+        break;
+      }
+    }
+  }
+  if (!mergeable) {
+    int added = 0;
+    for (std::string_view name : names) added += AddSorted(name, value.copy());
+    return added;
+  }
+  // New names in insertion order (the last one becomes current), without repeats. A name in
+  // the list but missing from the table is present, as AddSorted finds it.
+  std::unordered_set<std::string> present;
+  for (const vCollectablePtr& item : oldItems) present.insert(kdtText(item.get()).str());
+  std::vector<std::string_view> fresh;
+  for (std::string_view name : names) {
+    if (present.contains(std::string(name)) || t->contains(vString(name))) continue;
+    t->insert(kdtStr(name), value.copy());
+    fresh.push_back(name);
+  }
+  if (fresh.empty()) return 0;
+  const std::string_view current = fresh.back();
+  std::vector<std::string_view> sorted = fresh;
+  std::sort(sorted.begin(), sorted.end(), [](std::string_view a, std::string_view b) {
+    return kdtCompareNames(a, b) < 0;
+  });
+  items->clear();
+  lines->clear();
+  std::size_t i = 0, j = 0;
+  std::vector<std::size_t> added;
+  added.reserve(sorted.size());
+  while (i < oldItems.size() || j < sorted.size()) {
+    // A new name goes before the first present name greater than it.
+    if (j < sorted.size() &&
+        (i == oldItems.size() ||
+         kdtCompareNames(sorted[j], kdtText(oldItems[i].get()).view()) < 0)) {
+      if (sorted[j] == current) setIndex(static_cast<int>(items->size()));
+      added.push_back(items->size());
+      items->append(kdtStr(sorted[j++]));
+      lines->append(kdtStr(""));
+    } else {
+      items->append(std::move(oldItems[i]));
+      lines->append(std::move(oldLines[i]));
+      ++i;
+    }
+  }
+  for (std::size_t pos : added) refreshLine(pos);
+  return static_cast<int>(fresh.size());
 }
 
 int kdtNamedSelection::AddAtEnd(std::string_view name, vCollectablePtr value) {

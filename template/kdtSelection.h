@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "template/kdtRecord.h"
 
@@ -128,6 +130,10 @@ class kdtNamedSelection : public kdtSelection_Base {
   // Inserts in order (ignoring case, then exact) and takes `value` over; returns 1, or 0 with
   // no change when the name is present already.
   int AddSorted(std::string_view name, vCollectablePtr value);
+  // AddSorted for each name in turn with a copy of `value`, with the same result (the same order,
+  // lines and current item), in O((n + m) log m) for n present and m new names: the new names are
+  // sorted and merged into the list in one pass. Returns the number of names added.
+  int AddSortedAll(const std::vector<std::string_view>& names, const vCollectable& value);
   // Appends without sorting (the order of scanned external files); same result as AddSorted.
   int AddAtEnd(std::string_view name, vCollectablePtr value);
   int RemoveItem(int i) override;
