@@ -25,6 +25,34 @@ std::string frameWrongTypeText(const std::string& type) {
   return "Cannot process files of type `" + type + "'.\n";
 }
 
+std::string frameNotRegularText(const vFile& file) {
+  // The file-type bits of the examined mode, as the file system reports them.
+  const char* what = nullptr;
+  switch (file.mode() & 0170000) {
+    case 0100000:
+      return {};
+    case 0040000:
+      what = "a directory";
+      break;
+    case 0020000:
+      what = "a character device";
+      break;
+    case 0060000:
+      what = "a block device";
+      break;
+    case 0010000:
+      what = "a pipe";
+      break;
+    case 0140000:
+      what = "a socket";
+      break;
+    default:
+      what = "not an ordinary file";
+      break;
+  }
+  return "`" + file.fullPath().str() + "' is " + what + ", not a regular file.\n";
+}
+
 frameConverter::frameConverter(std::shared_ptr<kdtFileSet> fileSet, frameConverterView* view)
     : fileSet_(std::move(fileSet)), view_(view ? view : &defaultView_) {}
 
@@ -44,7 +72,11 @@ bool frameConverter::LoadDocument(const vFile& document, const vFile& mifFile) {
     return false;
   }
   if (mif.type() != vFile::kMifFile) {
-    vMessageSink::error(frameWrongTypeText(mif.type().str()));
+    // A device or a pipe has no type at all: what it is says more than an empty type.
+    const std::string notRegular = frameNotRegularText(mif);
+    vMessageSink::error(mif.type().empty() && !notRegular.empty()
+                            ? notRegular
+                            : frameWrongTypeText(mif.type().str()) + notRegular);
     return false;
   }
 

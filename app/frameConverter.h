@@ -30,6 +30,9 @@ inline constexpr const char* frameConversionComplete = "HTML conversion complete
 std::string frameMissingFileText(const std::string& name, const std::string& directory);
 // "Cannot process files of type `TYPE'.\n"
 std::string frameWrongTypeText(const std::string& type);
+// For a file that is not a regular one (a directory, a device, a pipe): a line that says what
+// it is, after the type text. Empty for a regular file.
+std::string frameNotRegularText(const vFile& file);
 
 class frameConverter : public frameCommandHandler {
  public:

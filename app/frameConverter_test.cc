@@ -174,7 +174,16 @@ TEST_F(frameConverterTest, FailedLoadEndsTheCommandWithItsError) {
 TEST_F(frameConverterTest, OneLineCommandReportsTheTypeOfTheCurrentDirectoryOnce) {
   EXPECT_EQ(converter_->HandleCommand("convert"), 0);
   EXPECT_EQ(shown(),
-            (Messages{{vMessageKind::kError, "Cannot process files of type `directory'.\n"}}));
+            (Messages{{vMessageKind::kError, "Cannot process files of type `directory'.\n`" +
+                                                 fs::current_path().string() +
+                                                 "' is a directory, not a regular file.\n"}}));
+}
+
+// A device has no type to name: the message says what it is instead.
+TEST_F(frameConverterTest, ADeviceIsNotARegularFile) {
+  EXPECT_FALSE(converter_->RunConvert("/dev/null", "/dev/null"));
+  EXPECT_EQ(shown(), (Messages{{vMessageKind::kError,
+                                "`/dev/null' is a character device, not a regular file.\n"}}));
 }
 
 TEST_F(frameConverterTest, AScanThatFailsIsReportedWithTheMifFileNamed) {

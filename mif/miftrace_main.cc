@@ -17,11 +17,25 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: miftrace FILE.mif\n"
+    "       miftrace --tokens [--scanner mif|cond|pass|prep] FILE\n"
+    "       miftrace --echo --scanner cond|pass|prep FILE\n"
+    "       miftrace --help | --version\n";
+
 int Usage() {
-  std::cerr << "usage: miftrace FILE.mif\n"
-               "       miftrace --tokens [--scanner mif|cond|pass|prep] FILE\n"
-               "       miftrace --echo --scanner cond|pass|prep FILE\n";
+  std::cerr << kUsage;
   return 2;
+}
+
+// Why `file` cannot be read as MIF text (it is missing, not a regular file, or empty), or empty.
+std::string Unreadable(const std::string& file) {
+  vFile f(vString(file), vFile::currentDirectory(), vString());
+  if (!f.exists()) return "does not exist or could not be read";
+  if (f.isDirectory()) return "is a directory, not a MIF file";
+  if ((f.mode() & 0170000) != 0100000) return "is not a regular file";
+  if (f.size() == 0) return "is empty, not a MIF file";
+  return {};
 }
 
 frameMifScanner* Scanner(const std::string& name) {
@@ -38,9 +52,23 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   bool tokens = false, echo = false, scannerGiven = false;
   std::string scannerName = "mif", file;
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::cout << kUsage;
+    return std::cout.flush() ? 0 : 1;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "miftrace (docweave) 1.5\n";
+    return std::cout.flush() ? 0 : 1;
+  }
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--tokens") {
+    if (optionsEnded) {
+      if (!file.empty()) return Usage();
+      file = arg;
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--tokens") {
       tokens = true;
     } else if (arg == "--echo") {
       echo = true;
@@ -60,6 +88,11 @@ int main(int argc, char** argv) {
   frameMifScanner* scanner = Scanner(scannerName);
   if (!scanner || (echo && !scanner->Rules().filter)) return Usage();
   scanner->SetMessageStream(&std::cerr);
+  // Nothing reaches standard output for a file that cannot be MIF text.
+  if (const std::string why = Unreadable(file); !why.empty()) {
+    std::cerr << "miftrace: " << file << ": " << why << "\n";
+    return 1;
+  }
   if (tokens || echo) {
     if (!scanner->BeginFile(file)) {
       std::cerr << "miftrace: cannot open " << file << "\n";
@@ -83,6 +116,13 @@ int main(int argc, char** argv) {
   parser.SetMessageStream(&std::cerr);
   int parsed = parser.ScanMIF(pass);
   std::cout.flush();
+  for (const frameMifWarning& w : parser.Warnings()) {
+    std::cerr << file << ":" << w.line << ": warning: " << w.text << "\n";
+  }
+  if (!parser.Failure().empty()) {
+    std::cerr << "miftrace: " << file << " " << parser.Failure() << "\n";
+    return 1;
+  }
   if (parsed != 1) {
     std::cerr << "miftrace: cannot read " << file << "\n";
     return 1;

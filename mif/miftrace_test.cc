@@ -102,4 +102,24 @@ TEST_F(miftraceTest, ExitStatuses) {
   EXPECT_EQ(Miftrace(Write("not MIF at all")).status, 0);  // parsed, with messages
 }
 
+// What cannot be MIF text (missing, a directory, a device, empty) is refused with status 1 and
+// nothing on standard output; help and version are answers on standard output.
+TEST_F(miftraceTest, FilesThatCannotBeMifAndAnswers) {
+  const std::string empty = Write("");
+  for (const std::string& args :
+       {dir_ / "absent.mif", dir_.path(), std::string("/dev/null"), empty,
+        "--tokens " + (dir_ / "absent.mif"), "--tokens " + dir_.path(), "--echo --scanner cond " + empty}) {
+    Result r = Miftrace(args);
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_EQ(r.out, "") << args;
+  }
+  Result help = Miftrace("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: miftrace FILE.mif\n", 0), 0u);
+  Result version = Miftrace("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "miftrace (docweave) 1.5\n");
+  EXPECT_EQ(Miftrace("-- " + Write("<MIFFile 7.00>\n# End of MIFFile\n")).status, 0);
+}
+
 }  // namespace

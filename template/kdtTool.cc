@@ -20,7 +20,25 @@ const char kUsage[] =
     "       kdt export FILE -o SOURCE\n"
     "       kdt build SOURCE -o FILE\n"
     "       kdt check FILE\n"
-    "       kdt expand ARGS...\n";
+    "       kdt expand ARGS...\n"
+    "       kdt --help | --version\n"
+    "A -- before the file names ends the options, for names that begin with -.\n";
+
+// The product's version, as the converter shows it.
+const char kVersion[] = "kdt (docweave) 1.5\n";
+
+// Drops the first "--" of a subcommand's arguments; what follows it is never an option. Returns
+// the index (in the shortened list) from which no option is recognised.
+int EndOfOptions(int& argc, char** argv) {
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      return i;
+    }
+  }
+  return argc;
+}
 
 int Usage(std::ostream& err) {
   err << kUsage;
@@ -29,8 +47,9 @@ int Usage(std::ostream& err) {
 
 // Splits "INPUT -o OUTPUT" (in either order); false when the arguments do not fit.
 bool InputAndOutput(int argc, char** argv, bool needInput, std::string& in, std::string& to) {
+  const int operands = EndOfOptions(argc, argv);
   for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc && to.empty())
+    if (i < operands && std::strcmp(argv[i], "-o") == 0 && i + 1 < argc && to.empty())
       to = argv[++i];
     else if (needInput && in.empty() && argv[i][0] != '\0')
       in = argv[i];
@@ -63,6 +82,7 @@ int New(int argc, char** argv, std::ostream&, std::ostream& err) {
 }
 
 int Dump(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  EndOfOptions(argc, argv);
   if (argc != 1) return Usage(err);
   kdtLoadResult r = LoadOrSay(err, argv[0]);
   if (!r.fileSet) return 1;
@@ -104,6 +124,7 @@ int Build(int argc, char** argv, std::ostream&, std::ostream& err) {
 }
 
 int Check(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  EndOfOptions(argc, argv);
   if (argc != 1) return Usage(err);
   kdtLoadResult r = LoadOrSay(err, argv[0]);
   if (!r.fileSet) return 1;
@@ -124,8 +145,21 @@ int Check(int argc, char** argv, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int kdtTool(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  // A "--" before the subcommand ends the (absent) options of the tool itself.
+  if (argc >= 2 && std::strcmp(argv[1], "--") == 0) {
+    ++argv;
+    --argc;
+  }
   if (argc < 2) return Usage(err);
   std::string command = argv[1];
+  if (command == "--help" || command == "-h") {
+    out << kUsage;
+    return out.good() ? 0 : 1;
+  }
+  if (command == "--version") {
+    out << kVersion;
+    return out.good() ? 0 : 1;
+  }
   int n = argc - 2;
   char** rest = argv + 2;
   if (command == "new") return New(n, rest, out, err);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -73,6 +74,34 @@ TEST(ToolTest, RefusalsAndUsage) {
   EXPECT_EQ(Kdt({"new"}).status, 2);
   EXPECT_EQ(Kdt({"export", dir / "a.kdt"}).status, 2);
   EXPECT_EQ(Kdt({"frobnicate"}).status, 2);
+}
+
+// Help and version are answers, not usage errors: standard output, status 0. A "--" ends the
+// options, so a file named like an option can still be given.
+TEST(ToolTest, HelpVersionAndEndOfOptions) {
+  for (const char* ask : {"--help", "-h"}) {
+    ToolRun help = Kdt({ask});
+    EXPECT_EQ(help.status, 0) << ask;
+    EXPECT_EQ(help.out.rfind("usage: kdt new -o FILE\n", 0), 0u) << ask;
+    EXPECT_EQ(help.err, "") << ask;
+  }
+  ToolRun version = Kdt({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "kdt (docweave) 1.5\n");
+  EXPECT_EQ(version.err, "");
+
+  vScratchDirectory dir;
+  ASSERT_EQ(Kdt({"new", "-o", dir / "-o"}).status, 0);
+  std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  ToolRun checked = Kdt({"--", "check", "--", "-o"});
+  ToolRun dumped = Kdt({"dump", "--", "-o"});
+  ToolRun exported = Kdt({"export", "-o", "x.kdts", "--", "-o"});
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_EQ(dumped.status, 0) << dumped.err;
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "x.kdts"));
 }
 
 }  // namespace
