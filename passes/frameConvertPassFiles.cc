@@ -1,9 +1,12 @@
 // The output side of the convert pass: split-off files and their built-ins, the macros of
 // tables and anchored frames, which external files are written, and the predicted names of
 // linked documents.
+#include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "mif/frameMifPass.h"
 #include "passes/frameConvertPass.h"
 #include "passes/frameEdition.h"
 #include "passes/framePageFile.h"
@@ -186,34 +189,68 @@ vFile frameConvertPass::DocumentOutputFile(const vFile& document) const {
   return vFile::relativeName(Document(), beside);
 }
 
+namespace {
+
+// Writes the MIF file of one object whole or not at all: the filter writes a new file beside
+// the output, which replaces the output only when it is complete.
+bool ExtractObject(frameMifPass& filter, const vFile& output, int kind, std::int32_t id) {
+  int status = 0;
+  vFile temporary = vFile::temporaryIn(output, "mif", &status);
+  if (status != 0) return false;
+  bool ok = filter.fPassPassThruMIF(temporary, kind, id);
+  std::error_code error;
+  if (ok) std::filesystem::rename(temporary.fullPath().str(), output.fullPath().str(), error);
+  if (!ok || error) {
+    temporary.remove();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // "Foundry": each table and frame file whose kind is generated is made from a MIF file that
 // holds only that object, which the table and frame extraction filter writes: as that MIF file
-// ("MIF File") or printed by the host to PostScript ("PostScript"). The extraction filter comes
-// with the MIF filters; until then every such file is logged as not made and the pages refer to
-// the names the template gives them.
+// ("MIF File") or printed by the host to PostScript ("PostScript"). Printing needs the host
+// application, which this converter does not drive yet: a PostScript file refuses the
+// conversion, naming the file, and so does a MIF file that could not be written.
 void frameConvertPass::GenerateExternFiles() {
   struct Kind {
     int kind;
     const vHash* uniques;
     int objectKind;
   };
-  const Kind kinds[] = {{kdtTok::Tables, uniqueByTbl_.get(), 15},
-                        {kdtTok::AnchoredFrames, uniqueByFrame_.get(), 10},
-                        {kdtTok::UnanchoredFrames, uniqueByFrame_.get(), 10}};
+  const Kind kinds[] = {{kdtTok::Tables, uniqueByTbl_.get(), frameMifPass::kTable},
+                        {kdtTok::AnchoredFrames, uniqueByFrame_.get(), frameMifPass::kFrame},
+                        {kdtTok::UnanchoredFrames, uniqueByFrame_.get(), frameMifPass::kFrame}};
+  std::unique_ptr<frameMifPass> filter;  // prepared once, when the first file needs it
   for (const Kind& k : kinds) {
     const kdtExternFiles_Entry* entry = ExternEntry(k.kind);
     if (!entry || !IsGenerated(k.kind)) continue;
     for (std::size_t i = 0; i < entry->count(); ++i) {
       vString name = entry->nameAt(i);
       const kdtExternFile_Data* data = entry->valueAs(name.view());
-      if (!data) continue;
+      const vFile* out = data ? data->effectiveFile() : nullptr;
+      if (!out) continue;
       int id = k.uniques ? kdtIntValue(k.uniques->find(vInt(vInt(name).value())), 0) : 0;
       vString type = data->stringField(kdtTok::UsesType);
-      if (type != "PostScript" && type != "MIF File") continue;
-      const vFile* out = data->effectiveFile();
-      vLogCategory("frameConvertPass")
-          << "Not generated (" << type.view() << ", object " << k.objectKind << " " << id
-          << "): " << (out ? out->fullPath().view() : std::string_view()) << std::endl;
+      if (type == "MIF File") {
+        frameStatus("Generating a MIF File for: " + out->fullPath());
+        vFile target = *out;
+        target.remove();
+        if (!filter) filter = std::make_unique<frameMifPass>(entry_->mifFileInfo());
+        if (ExtractObject(*filter, target, k.objectKind, id)) continue;
+        LastError() = "Unable to write the MIF file " + out->fullPath() + " of " +
+                      (k.objectKind == frameMifPass::kTable ? "table " : "frame ") + name +
+                      " from " + entry_->mifFileInfo().fullPath();
+      } else if (type == "PostScript") {
+        LastError() = "Unable to generate PostScript for: " + out->fullPath() +
+                      " (printing needs the host application)";
+      } else {
+        continue;
+      }
+      SetOk(0);
+      return;
     }
   }
 }

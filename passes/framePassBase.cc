@@ -1,6 +1,7 @@
 // The pass base: construction of the shared records and the parse context.
 #include "passes/framePassBase.h"
 
+#include "mif/frameMifCond.h"
 #include "mif/frameMifDIPath.h"
 #include "passes/frameEdition.h"
 #include "passes/frameHostCommand.h"
@@ -211,6 +212,25 @@ vFile framePassBase::XRefTarget(const vString& file) const {
   return target;
 }
 
+// The entry's MIF file as the host may write it: on the command line the document is itself the
+// MIF file, and the user's own file is never written over, so the host then writes a temporary
+// file of ours (which the driver deletes when it releases the entry's MIF file).
+vFile* framePassBase::IntermediateDestination() {
+  vFile& mif = entry_->mifFileInfo();
+  const vFile* document = entry_->fileInfo();
+  if (document && mif.isEqual(*document)) {
+    int status = 0;
+    vFile temporary = vFile::temporaryIn(command_->WorkingDirectory(), "mif", &status);
+    if (status != 0) {
+      LastError() = "Unable to create intermediate file in " +
+                    command_->WorkingDirectory().fullPath() + " for " + document->fullPath();
+      return nullptr;
+    }
+    mif = temporary;
+  }
+  return &mif;
+}
+
 int framePassBase::IntermediateFromDocument() {
   vFile* document = entry_->fileInfo();
   if (!command_ || !document) {
@@ -219,16 +239,39 @@ int framePassBase::IntermediateFromDocument() {
     return 0;
   }
   document->check();
-  entry_->mifFileInfo().check();
-  return frameGenerateIntermediateMIF(*document, &entry_->mifFileInfo(), *command_, &LastError())
-             ? 1
-             : 0;
+  vFile* mif = IntermediateDestination();
+  if (!mif) return 0;
+  mif->check();
+  return frameGenerateIntermediateMIF(*document, mif, *command_, &LastError()) ? 1 : 0;
 }
 
-// The second scan filters the hidden conditions out of the intermediate MIF file and has the
-// host save the result again; the condition filter comes with the MIF filters, and until it is
-// there this step refuses, naming the file.
+// The second scan reads the intermediate MIF file with the conditions set as the template's
+// condition table says (frameMifCond), saved again by the host, which drops the text of the
+// hidden ones.
 int framePassBase::IntermediateThroughConditions() {
-  LastError() = "Unable to filter the conditional text of " + entry_->mifFileInfo().fullPath();
-  return 0;
+  const vFile source = entry_->mifFileInfo();
+  if (!command_) {
+    LastError() = "Unable to connect to FrameMaker: no host automation for " + source.fullPath();
+    return 0;
+  }
+  int status = 0;
+  vFile filtered = vFile::temporaryIn(command_->WorkingDirectory(), "mif", &status);
+  if (status != 0) {
+    LastError() = "Unable to create a temporary file in " +
+                  command_->WorkingDirectory().fullPath() + " to filter " + source.fullPath();
+    return 0;
+  }
+  const kdtConditions* conditions = entry_->conditions();
+  const kdtConditions_Entry* shown = conditions ? conditions->entry(kdtTok::Show) : nullptr;
+  const vHash* table = shown ? shown->table() : nullptr;
+  frameMifCond cond(source);
+  int ok = cond.fCondPassThruMIF(filtered, table ? *table : vHash()) ? 1 : 0;
+  if (!ok) {
+    LastError() = "Unable to filter the conditional text of " + source.fullPath();
+  } else {
+    vFile* mif = IntermediateDestination();
+    ok = mif && frameGenerateIntermediateMIF(filtered, mif, *command_, &LastError()) ? 1 : 0;
+  }
+  filtered.remove();
+  return ok;
 }

@@ -148,6 +148,9 @@ class framePassBase : public framePass {
   // Each returns the new ok value and leaves the reason of a failure in LastError().
   int IntermediateFromDocument();
   int IntermediateThroughConditions();
+  // The file the host writes the entry's intermediate MIF file to: a temporary file of ours in
+  // place of the user's document; null (the reason in LastError()) when none can be made.
+  vFile* IntermediateDestination();
 
   // Ends a jump that still waits for its link text (a "Hyper End" through Marker_End), so that
   // no link stays open past the end of its paragraph or into the next jump.
