@@ -47,6 +47,16 @@ bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOpt
         *error = "--template needs a template file (FILE.kdt)";
         return false;
       }
+    } else if (arg == "--edition" || arg.starts_with("--edition=")) {
+      if (arg == "--edition" && i + 1 < args.size()) {
+        options->edition = args[++i];
+      } else {
+        options->edition = arg == "--edition" ? std::string() : arg.substr(10);
+      }
+      if (options->edition != "Vintner" && options->edition != "Foundry") {
+        *error = "--edition needs Vintner or Foundry";
+        return false;
+      }
     } else {
       *error = "unknown option " + arg;
       return false;
@@ -60,7 +70,8 @@ bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOpt
 }
 
 std::string frameConvertUsage() {
-  return "usage: docweave convert [--template FILE.kdt] [--convert-images] FILE.mif...\n"
+  return "usage: docweave convert [--template FILE.kdt] [--convert-images]\n"
+         "                        [--edition Vintner|Foundry] FILE.mif...\n"
          "       docweave send [--wait] [--start] COMMAND [DOCUMENT [MIF]]\n"
          "       docweave            (no arguments: the windowed converter, which maps formats\n"
          "                            and serves the host plug-in; QT_QPA_PLATFORM=offscreen\n"
@@ -74,6 +85,12 @@ std::string frameConvertUsage() {
          "  --convert-images     convert imported EPS, PostScript and PDF graphics to PNG (with\n"
          "                       Ghostscript) and WMF ones to SVG (with wmf2svg) when no image a\n"
          "                       browser shows is found beside them\n"
+         "  --edition NAME       Vintner (the default) reads the MIF file alone; Foundry also has\n"
+         "                       the host application write an intermediate MIF file of each\n"
+         "                       document and read it again with the template's hidden conditions\n"
+         "                       left out, writes the MIF or PostScript files of the tables and\n"
+         "                       frames that the template generates, and runs the commands of\n"
+         "                       @EXECUTE macros while writing; it needs the host application\n"
          "  --help               show this text\n"
          "  --version            show the product, edition and version\n"
          "\n"
@@ -88,7 +105,7 @@ int frameConvertCommand(const std::vector<std::string>& args) {
     vMessageSink::error("docweave convert: " + error + "\n" + frameConvertUsage());
     return frameExitUsage;
   }
-  vApp app(frameProduct, frameEdition, frameVersion);
+  vApp app(frameProduct, options.edition, frameVersion);
   if (options.help) {
     vMessageSink::info(frameConvertUsage());
     return frameExitConverted;

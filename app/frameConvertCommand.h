@@ -20,11 +20,13 @@ struct frameConvertOptions {
   bool version = false;
   std::string templatePath;  // empty: the default template below FMHome
   bool convertImages = false;  // --convert-images: EPS, PDF, WMF graphics converted for the page
+  std::string edition = "Vintner";  // or "Foundry"
   std::vector<std::string> files;
 };
 
 // Reads the arguments after the word "convert": --template FILE (or --template=FILE, at most
-// once), --convert-images, --help, --version, "--" ending the options, and the files. False with a message in
+// once), --convert-images, --edition Vintner|Foundry (or --edition=NAME), --help, --version,
+// "--" ending the options, and the files. False with a message in
 // `error` when they cannot be read or name no file (unless --help or --version is given).
 bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOptions* options,
                            std::string* error);

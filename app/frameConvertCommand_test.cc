@@ -55,6 +55,22 @@ TEST(frameParseConvertArgsTest, ReadsOptionsAndFiles) {
   }
 }
 
+TEST(frameParseConvertArgsTest, EditionIsVintnerUnlessFoundryIsAskedFor) {
+  const std::pair<Args, const char*> cases[] = {
+      {{"a.mif"}, "Vintner"},
+      {{"--edition", "Foundry", "a.mif"}, "Foundry"},
+      {{"a.mif", "--edition=Vintner"}, "Vintner"},
+      {{"--edition=Foundry", "a.mif"}, "Foundry"},
+  };
+  for (const auto& [args, edition] : cases) {
+    frameConvertOptions options;
+    std::string error;
+    ASSERT_TRUE(frameParseConvertArgs(args, &options, &error)) << error;
+    EXPECT_EQ(options.edition, edition);
+    EXPECT_EQ(options.files, Args{"a.mif"});
+  }
+}
+
 TEST(frameParseConvertArgsTest, RefusesWhatItCannotRead) {
   const std::pair<Args, const char*> cases[] = {
       {{}, "no MIF file given"},
@@ -65,6 +81,8 @@ TEST(frameParseConvertArgsTest, RefusesWhatItCannotRead) {
        "--template may be given only once"},
       {{"--verbose", "a.mif"}, "unknown option --verbose"},
       {{"-t", "t.kdt", "a.mif"}, "unknown option -t"},
+      {{"--edition", "foundry", "a.mif"}, "--edition needs Vintner or Foundry"},
+      {{"a.mif", "--edition"}, "--edition needs Vintner or Foundry"},
   };
   for (const auto& [args, message] : cases) {
     frameConvertOptions options;
@@ -111,6 +129,30 @@ TEST(frameDocweaveCommandTest, HelpAndVersionAreInformation) {
         version.messages[0],
         std::make_pair(vMessageKind::kInfo, std::string("Korvane Docweave Vintner version 1.5")));
   }
+}
+
+// The edition a run uses shows in --version; "Foundry" without the host application converts
+// nothing, says why, naming the document, and leaves the document as it was.
+TEST(frameDocweaveCommandTest, FoundryEditionNeedsTheHostApplication) {
+  const RunResult version = run({"convert", "--edition", "Foundry", "--version"});
+  ASSERT_EQ(version.messages.size(), 1u);
+  EXPECT_EQ(version.messages[0].second, "Korvane Docweave Foundry version 1.5");
+
+  vScratchDirectory dir;
+  const std::string text = "<MIFFile 5.00>\n<Page <PageType BodyPage> <TextRect <ID 7>>>\n";
+  const std::string mif = dir.write("doc.mif", text);
+  const std::string templateFile = dir.write("t.kdt", kdtTemplateText(kdtFileSet()));
+  const RunResult result = run({"convert", "--edition=Foundry", "--template", templateFile, mif});
+  EXPECT_EQ(result.status, frameExitFailed);
+  bool named = false;
+  for (const auto& [kind, message] : result.messages) {
+    named = named || (kind == vMessageKind::kError && message.find(mif) != std::string::npos);
+  }
+  EXPECT_TRUE(named);
+  EXPECT_EQ(vScratchDirectory::read(mif), text);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            2);
 }
 
 TEST(frameDocweaveCommandTest, MissingOrInvalidTemplateEndsWith255) {

@@ -26,6 +26,7 @@ frameMifFilter::frameMifFilter(frameMifScanner& scanner, const char* source)
 bool frameMifFilter::Run(const vFile& input, std::ostream& out, const char* where) {
   if (scanner_.scanInProgress) vAssertFailed("scanInProgress==FALSE", source_, __LINE__);
   out_ = &out;
+  last_ = 0;
   collecting_ = false;
   collected_.clear();
   reread_ = false;
@@ -64,8 +65,9 @@ int frameMifFilter::Next() {
 void frameMifFilter::Write(std::string_view text) {
   if (collecting_) {
     collected_.append(text);
-  } else {
+  } else if (!text.empty()) {
     out_->write(text.data(), static_cast<std::streamsize>(text.size()));
+    last_ = text.back();
   }
 }
 

@@ -59,6 +59,8 @@ class frameMifFilter {
   void BeginCollect(std::string_view head);
   std::string TakeCollected();
   bool Collecting() const { return collecting_; }
+  // The last byte written to the output (0 before the first).
+  char LastWritten() const { return last_; }
 
   // Argument readers, called after the keyword: buffer-full tokens add the copied text to the
   // prefix (normally the white space, or the backquote of a string). On success the prefix and
@@ -86,6 +88,7 @@ class frameMifFilter {
   std::ostream* out_ = nullptr;
   std::string collected_;
   bool collecting_ = false;
+  char last_ = 0;
   int code_ = 0;
   bool reread_ = false;
 };

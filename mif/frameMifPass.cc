@@ -133,6 +133,8 @@ bool frameMifPass::fPassPassThruMIF(const vFile& output, int kind, std::int32_t 
   Log("DelTblsSet", delTblsSet_);
   if (!out || !prepared_ || !temporary_.check()) return false;
   bool ok = Run(temporary_, out, "ScanMIF()");
+  // A document whose last line has no line end (a comment, say) must not swallow the new flow.
+  if (LastWritten() != 0 && LastWritten() != '\n' && LastWritten() != '\r') out << '\n';
   out << kNewFlowHead;
   if (kind == kTable) {
     out << "   <ATbl " << id << ">\n";

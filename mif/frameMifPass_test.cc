@@ -186,6 +186,13 @@ TEST_F(frameMifPassTest, CyclicReferencesEnd) {
   EXPECT_EQ(pass.OrigDelTblsSet().size(), 1u);
 }
 
+// Found by fuzzing: a document whose last line is a comment without a line end.
+TEST_F(frameMifPassTest, TheNewFlowStartsOnALineOfItsOwn) {
+  frameMifPass pass(vFile(vString(dir_.write("doc.mif", "<MIFFile 7.00> # s"))));
+  EXPECT_EQ(Extract(pass, frameMifPass::kFrame, 4),
+            "<MIFFile 7.00> # s\n" + NewFlow("   <AFrame 4>\n"));
+}
+
 TEST_F(frameMifPassTest, UnusableDocumentFailsWithAnEmptyFile) {
   frameMifPass pass(vFile(vString(dir_ / "missing.mif")));
   bool ok = true;
