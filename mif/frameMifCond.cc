@@ -19,27 +19,23 @@ bool frameMifCond::fCondPassThruMIF(const vFile& output, const vHash& conditions
   return ok && !out.fail();
 }
 
-int frameMifCond::Body() {
-  for (;;) {
-    Next();
-    if (AtEof()) return 0;
+bool frameMifCond::TopKeyword(int code) {
+  if (code == cond_Document) {
     Copy();
-    if (BufferFull()) continue;
-    switch (Code()) {
-      case cond_Document:
-        Document();
-        break;
-      case cond_ConditionCatalog:
-        Catalog();
-        break;
-      case cond_END:
-        CopyRest();
-        return 0;
-      default:
-        Unexpected();
-        return Code();
-    }
+    Statement({}, [this](int c, const auto&) {
+      if (c != cond_DShowAllConditions) return false;
+      Copy();
+      RewriteValue("No");
+      return true;
+    });
+    return true;
   }
+  if (code == cond_ConditionCatalog) {
+    Copy();
+    Each(cond_Condition, [this] { Condition(); });
+    return true;
+  }
+  return false;
 }
 
 // The value's word is replaced; the scanner copies the statement's ">" after it.
@@ -51,35 +47,10 @@ void frameMifCond::RewriteValue(std::string_view value) {
   if (read) Write(value);
 }
 
-void frameMifCond::Document() {
-  for (;;) {
-    Next();
-    if (Code() == cond_DShowAllConditions) {
-      Copy();
-      RewriteValue("No");
-    } else if (!CopyUntilEnd()) {
-      return;
-    }
-  }
-}
-
-void frameMifCond::Catalog() {
-  for (;;) {
-    Next();
-    if (Code() == cond_Condition) {
-      Copy();
-      Condition();
-    } else if (!CopyUntilEnd()) {
-      return;
-    }
-  }
-}
-
 void frameMifCond::Condition() {
-  std::string tag;
-  for (;;) {
-    Next();
-    if (Code() == cond_CTag) {
+  std::string tag;  // the state is decided by the tag read before it
+  Statement({}, [this, &tag](int c, const auto&) {
+    if (c == cond_CTag) {
       Copy();
       std::string prefix;
       bool read = ReadString(&prefix, &tag);
@@ -88,11 +59,12 @@ void frameMifCond::Condition() {
         Write(tag);
         Write("'");
       }
-    } else if (Code() == cond_CState) {
+    } else if (c == cond_CState) {
       Copy();
       RewriteValue(conditions_->contains(vString(tag)) ? "CShown" : "CHidden");
-    } else if (!CopyUntilEnd()) {
-      return;
+    } else {
+      return false;
     }
-  }
+    return true;
+  });
 }

@@ -22,11 +22,7 @@ class frameMifCond : private frameMifFilter {
   bool fCondPassThruMIF(const vFile& output, const vHash& conditions);
 
  private:
-  int Body() override;
-  // Each handler is entered after its keyword was written; it returns at its end code, or puts
-  // back a token it does not accept.
-  void Document();
-  void Catalog();
+  bool TopKeyword(int code) override;
   void Condition();
   void RewriteValue(std::string_view value);
 

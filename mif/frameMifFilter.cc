@@ -1,7 +1,7 @@
 // The filters' shared token loop, sink and argument readers.
 #include "mif/frameMifFilter.h"
 
-#include <charconv>
+#include <algorithm>
 #include <limits>
 
 #include "support/vDump.h"
@@ -34,7 +34,24 @@ bool frameMifFilter::Run(const vFile& input, std::ostream& out, const char* wher
   scanner_.BeginFile(input.fullPath().str());
   scanner_.scanInProgress = true;
   scanner_.BeginScanner();
-  int code = Body();
+  int code = 0;
+  for (;;) {
+    Next();
+    if (AtEof()) break;
+    if (BufferFull()) {
+      Flush();
+    } else if (code_ == scanner_.Rules().endCode) {
+      // An unbalanced ">": the scanner recognises nothing from here on.
+      Copy();
+      CopyRest();
+      break;
+    } else if (!TopKeyword(code_)) {
+      Copy();
+      Unexpected();
+      code = code_;
+      break;
+    }
+  }
   bool ok = code == 0 && scanner_.AtEnd();
   if (ok) {
     collecting_ = false;
@@ -98,91 +115,86 @@ void frameMifFilter::Unexpected() {
   vErrorLog << "ERROR: " << Line() << ": Encountered unexpected token " << code_ << std::endl;
 }
 
-bool frameMifFilter::ReadInteger(std::string* prefix, std::string* digits, std::int32_t* value) {
+bool frameMifFilter::ReadArgument(int code, std::string* prefix) {
   prefix->clear();
   for (;;) {
     Next();
-    if (BufferFull()) {
-      prefix->append(scanner_.PassThru());
-      Drop();
-      continue;
-    }
-    if (code_ == scanner_.Rules().integerCode && !scanner_.ValueWord()) {
-      prefix->append(scanner_.PassThru());
-      Drop();
-      digits->assign(Text());
-      *value = frameMifDigitsValue(*digits);
-      return true;
-    }
+    prefix->append(scanner_.PassThru());
+    Drop();
+    if (BufferFull()) continue;
+    if (code_ == code && !scanner_.ValueWord()) return true;
     Unexpected();
     Unget();
     return false;
   }
+}
+
+bool frameMifFilter::ReadInteger(std::string* prefix, std::string* digits, std::int32_t* value) {
+  if (!ReadArgument(scanner_.Rules().integerCode, prefix)) return false;
+  digits->assign(Text());
+  *value = frameMifDigitsValue(*digits);
+  return true;
+}
+
+bool frameMifFilter::CopyInteger(std::int32_t* value) {
+  std::string prefix, digits;
+  bool read = ReadInteger(&prefix, &digits, value);
+  Write(prefix);
+  Write(digits);
+  return read;
 }
 
 bool frameMifFilter::ReadString(std::string* prefix, std::string* text) {
-  prefix->clear();
-  for (;;) {
-    Next();
-    if (BufferFull()) {
-      prefix->append(scanner_.PassThru());
-      Drop();
-      continue;
-    }
-    if (code_ == scanner_.Rules().stringCode && !scanner_.ValueWord()) {
-      prefix->append(scanner_.PassThru());
-      Drop();
-      std::string_view t = Text();
-      text->assign(t.substr(0, t.empty() ? 0 : t.size() - 1));
-      return true;
-    }
-    Unexpected();
-    Unget();
-    return false;
-  }
+  if (!ReadArgument(scanner_.Rules().stringCode, prefix)) return false;
+  std::string_view t = Text();
+  text->assign(t.substr(0, t.empty() ? 0 : t.size() - 1));
+  return true;
 }
 
 bool frameMifFilter::ReadValue(std::string* prefix, std::string* word, int* code) {
-  prefix->clear();
-  for (;;) {
-    Next();
-    if (BufferFull()) {
-      prefix->append(scanner_.PassThru());
-      Drop();
-      continue;
-    }
-    if (code_ == scanner_.Rules().valueFollowsCode && !scanner_.ValueWord()) {
-      prefix->append(scanner_.PassThru());
-      Drop();
-      // The word itself comes next; a word the table lacks has the code 0.
-      Next();
-      if (scanner_.ValueWord()) {
-        word->assign(Text());
-        *code = code_;
-        return true;
-      }
-      Unexpected();
-      Unget();
-      return false;
-    }
+  if (!ReadArgument(scanner_.Rules().valueFollowsCode, prefix)) return false;
+  // The word itself comes next; a word the table lacks has the code 0.
+  Next();
+  if (!scanner_.ValueWord()) {
     Unexpected();
     Unget();
     return false;
   }
+  word->assign(Text());
+  *code = code_;
+  return true;
 }
 
-bool frameMifFilter::CopyUntilEnd() {
-  if (BufferFull()) {
+void frameMifFilter::Statement(std::initializer_list<int> nested, const Keyword& keyword) {
+  std::vector<int> open;
+  const int end = scanner_.Rules().endCode;
+  for (;;) {
+    Next();
+    if (BufferFull()) {
+      Flush();
+    } else if (code_ == end && !scanner_.ValueWord()) {
+      if (open.empty() && keyword(code_, open)) return;
+      Copy();
+      if (open.empty()) return;
+      open.pop_back();
+    } else if (std::find(nested.begin(), nested.end(), code_) != nested.end()) {
+      Copy();
+      open.push_back(code_);
+    } else if (!keyword(code_, open)) {
+      Unexpected();
+      Unget();
+      return;
+    }
+  }
+}
+
+void frameMifFilter::Each(int keyword, const std::function<void()>& each) {
+  Statement({}, [&](int code, const std::vector<int>&) {
+    if (code != keyword) return false;
     Flush();
+    each();
     return true;
-  }
-  if (code_ == scanner_.Rules().endCode && !scanner_.ValueWord()) {
-    Copy();
-    return false;
-  }
-  Unexpected();
-  Unget();
-  return false;
+  });
 }
 
 void frameMifFilter::CopyRest() {

@@ -8,9 +8,12 @@
 #define DOCWEAVE_MIF_FRAMEMIFFILTER_H_
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mif/frameMifScanner.h"
 #include "support/vFile.h"
@@ -28,12 +31,27 @@ class frameMifFilter {
   frameMifFilter(frameMifScanner& scanner, const char* source);
   virtual ~frameMifFilter() = default;
 
-  // Runs Body() over `input` into `out`: true when the body ends at the end of input, after the
-  // rest of the pass-through buffer is written. Otherwise the "Should never reach the `where`
-  // default case" lines go to the error log. Asserts that the scanner is free.
+  // A statement handler's rule for one token (the current one), offered before anything of it
+  // is written: false when it does not take it. `open` lists the statements opened inside the
+  // one being read, innermost last.
+  using Keyword = std::function<bool(int code, const std::vector<int>& open)>;
+
+  // Runs the top-level loop over `input` into `out`, offering each keyword to TopKeyword(): true
+  // when the loop ends at the end of input, after the rest of the pass-through buffer is
+  // written. A token nobody takes stops the loop; the "Should never reach the `where` default
+  // case" lines then go to the error log. Asserts that the scanner is free.
   bool Run(const vFile& input, std::ostream& out, const char* where);
-  // The body loop: returns the code it stopped on.
-  virtual int Body() = 0;
+  virtual bool TopKeyword(int code) = 0;
+
+  // Reads a compound statement after its keyword up to its end code, which is copied: full
+  // buffers are written; a keyword of `nested` opens a statement inside, copied up to its own
+  // end; every other token goes to `keyword` (the statement's own end too, first, which it may
+  // take to write it otherwise). A token that nothing takes is reported and put back.
+  void Statement(std::initializer_list<int> nested, const Keyword& keyword);
+  // A statement that holds statements of one kind (a catalog, AFrames, Tbls): `each` is entered
+  // after each `keyword`, the text before it written (and the keyword, when the scanner copied
+  // it); everything else is copied.
+  void Each(int keyword, const std::function<void()>& each);
 
   // The next token: the one put back by Unget() first.
   int Next();
@@ -68,14 +86,12 @@ class frameMifFilter {
   // unexpected token" goes to the error log and the token is put back; the caller writes the
   // prefix (which the input holds) where it belongs.
   bool ReadInteger(std::string* prefix, std::string* digits, std::int32_t* value);
+  // Reads an integer argument and writes it as read (prefix and digits); false when none came.
+  bool CopyInteger(std::int32_t* value);
   // `text` without its closing quote.
   bool ReadString(std::string* prefix, std::string* text);
   // `code` is the value table's code, 0 for a word the table lacks.
   bool ReadValue(std::string* prefix, std::string* word, int* code);
-  // For a token that a statement handler has no rule for: a full buffer is written and true
-  // returned (read on); the end code is copied and false returned (the statement is over); any
-  // other token is reported and put back for the caller, and false returned.
-  bool CopyUntilEnd();
   void Unexpected();
   // After an unbalanced ">" at the top level no statement is recognised any more: copies the
   // rest of the input unchanged.
@@ -84,6 +100,9 @@ class frameMifFilter {
   frameMifScanner& scanner_;
 
  private:
+  // Reads up to the token with `code` (an argument), adding the copied text to the prefix.
+  bool ReadArgument(int code, std::string* prefix);
+
   const char* source_;
   std::ostream* out_ = nullptr;
   std::string collected_;

@@ -146,90 +146,36 @@ bool frameMifPass::fPassPassThruMIF(const vFile& output, int kind, std::int32_t 
   return ok && !out.fail();
 }
 
-int frameMifPass::Body() {
-  for (;;) {
-    Next();
-    if (AtEof()) return 0;
-    if (BufferFull()) {
+bool frameMifPass::TopKeyword(int code) {
+  switch (code) {
+    case pass_AFrames:
+      Copy();
+      Each(pass_Frame, [this] { Frame(); });
+      return true;
+    case pass_Tbls:
+      Copy();
+      Each(pass_Tbl, [this] { Tbl(); });
+      return true;
+    case pass_TextFlow:
       Flush();
-      continue;
-    }
-    switch (Code()) {
-      case pass_AFrames:
-        Copy();
-        AFrames();
-        break;
-      case pass_Tbls:
-        Copy();
-        Tbls();
-        break;
-      case pass_TextFlow:
-        Flush();
-        TextFlow();
-        break;
-      case pass_END:
-        Copy();
-        CopyRest();
-        return 0;
-      default:
-        Copy();
-        return Code();
-    }
+      TextFlow();
+      return true;
+    default:
+      return false;
   }
-}
-
-bool frameMifPass::ReadId(std::int32_t* id) {
-  std::string prefix, digits;
-  bool read = ReadInteger(&prefix, &digits, id);
-  Write(prefix);
-  Write(digits);
-  return read;
 }
 
 void frameMifPass::TextFlow() {
   BeginCollect(Text());
-  int depth = 0;
-  for (bool open = true; open;) {
-    Next();
+  Statement({pass_Para, pass_ParaLine}, [this](int code, const auto&) {
+    if (code != pass_TextRectID) return false;
+    Copy();
     std::int32_t id = 0;
-    switch (BufferFull() ? kMifBufferFull : Code()) {
-      case kMifBufferFull:
-        Flush();
-        break;
-      case pass_Para:
-      case pass_ParaLine:
-        Copy();
-        ++depth;
-        break;
-      case pass_TextRectID:
-        Copy();
-        if (ReadId(&id)) flowTextRect_ = id;
-        break;
-      case pass_END:
-        Copy();
-        if (depth-- == 0) open = false;
-        break;
-      default:
-        Unexpected();
-        Unget();
-        open = false;
-        break;
-    }
-  }
+    if (CopyInteger(&id)) flowTextRect_ = id;  // a flow without one keeps the last one's
+    return true;
+  });
   std::string flow = TakeCollected();
   if (!delTextRectIDSet_.contains(vInt(flowTextRect_))) Write(flow);
-}
-
-void frameMifPass::AFrames() {
-  for (;;) {
-    Next();
-    if (Code() == pass_Frame) {
-      Flush();
-      Frame();
-    } else if (!CopyUntilEnd()) {
-      return;
-    }
-  }
 }
 
 void frameMifPass::Argument(const char* replacement) {
@@ -262,131 +208,80 @@ void frameMifPass::Frame() {
   BeginCollect(Text());
   std::int32_t frameId = -1;
   bool chosen = false;
-  for (bool open = true; open;) {
-    Next();
+  Statement({}, [&](int code, const auto&) {
     std::int32_t id = 0;
-    switch (BufferFull() ? kMifBufferFull : Code()) {
-      case kMifBufferFull:
-        Flush();
-        break;
-      case pass_ID:
-        Copy();
-        if (ReadId(&id)) {
-          frameId = id;
-          chosen = kind_ == kFrame && id == id_;
-        }
-        break;
-      case pass_AnchorAlign:
-        Copy();
-        Argument(chosen ? "Left>" : nullptr);
-        break;
-      case pass_FrameType:
-        Copy();
-        Argument(chosen ? "Bottom>" : nullptr);
-        break;
-      case pass_END:
-        Copy();
-        open = false;
-        break;
-      default:
-        Unexpected();
-        Unget();
-        open = false;
-        break;
+    if (code == pass_ID) {
+      Copy();
+      if (CopyInteger(&id)) {
+        frameId = id;
+        chosen = kind_ == kFrame && id == id_;
+      }
+    } else if (code == pass_AnchorAlign || code == pass_FrameType) {
+      Copy();
+      Argument(!chosen ? nullptr : code == pass_AnchorAlign ? "Left>" : "Bottom>");
+    } else {
+      return false;
     }
-  }
+    return true;
+  });
   std::string frame = TakeCollected();
   if (!delAFramesSet_.contains(vInt(frameId))) Write(frame);
-}
-
-void frameMifPass::Tbls() {
-  for (;;) {
-    Next();
-    if (Code() == pass_Tbl) {
-      Flush();
-      Tbl();
-    } else if (!CopyUntilEnd()) {
-      return;
-    }
-  }
 }
 
 void frameMifPass::Tbl() {
   BeginCollect(Text());
   std::int32_t tblId = -1;
   bool chosen = false, format = false;
-  for (bool open = true; open;) {
-    Next();
+  Statement({}, [&](int code, const auto&) {
     std::int32_t id = 0;
-    switch (BufferFull() ? kMifBufferFull : Code()) {
-      case kMifBufferFull:
-        Flush();
-        break;
-      case pass_TblID:
-        Copy();
-        if (ReadId(&id)) {
-          tblId = id;
-          chosen = kind_ == kTable && id == id_;
-        }
-        break;
-      case pass_TblFormat:
-        Copy();
-        TblFormat(chosen);
+    if (code == pass_TblID) {
+      Copy();
+      if (CopyInteger(&id)) {
+        tblId = id;
+        chosen = kind_ == kTable && id == id_;
+      }
+    } else if (code == pass_TblFormat) {
+      Copy();
+      TblFormat(chosen);
+      format = true;
+    } else if (code == pass_TblNumColumns) {
+      // The scanner dropped the keyword and copies the rest of the statement.
+      Flush();
+      if (chosen && !format) {
+        Write(
+            "<TblFormat \n"
+            "  <TblAlignment Left>\n"
+            "  <TblPlacement PageTop>\n"
+            " >\n ");
         format = true;
-        break;
-      case pass_TblNumColumns:
-        // The scanner dropped the keyword and copies the rest of the statement.
-        Flush();
-        if (chosen && !format) {
-          Write(
-              "<TblFormat \n"
-              "  <TblAlignment Left>\n"
-              "  <TblPlacement PageTop>\n"
-              " >\n ");
-          format = true;
-        }
-        Write(Text());
-        break;
-      case pass_END:
-        Copy();
-        open = false;
-        break;
-      default:
-        Unexpected();
-        Unget();
-        open = false;
-        break;
+      }
+      Write(Text());
+    } else {
+      return false;
     }
-  }
+    return true;
+  });
   std::string table = TakeCollected();
   if (!delTblsSet_.contains(vInt(tblId))) Write(table);
 }
 
 void frameMifPass::TblFormat(bool chosen) {
   bool alignment = false, placement = false;
-  for (;;) {
-    Next();
-    if (BufferFull()) {
-      Flush();
-    } else if (Code() == pass_TblAlignment) {
+  Statement({}, [&](int code, const auto&) {
+    if (code == pass_TblAlignment || code == pass_TblPlacement) {
       Copy();
-      Argument(chosen ? "Left>" : nullptr);
-      alignment = true;
-    } else if (Code() == pass_TblPlacement) {
-      Copy();
-      Argument(chosen ? "PageTop>" : nullptr);
-      placement = true;
-    } else if (Code() == pass_END && chosen && !(alignment && placement)) {
-      // The buffer ends with the format's ">", which moves behind the statements added.
-      std::string& buffer = scanner_.PassThru();
-      buffer.pop_back();
-      Flush();
-      if (!alignment) Write(" <TblAlignment Left>\n");
-      if (!placement) Write("  <TblPlacement PageTop>\n");
-      Write(" >");
-      return;
-    } else if (!CopyUntilEnd()) {
-      return;
+      bool align = code == pass_TblAlignment;
+      (align ? alignment : placement) = true;
+      Argument(!chosen ? nullptr : align ? "Left>" : "PageTop>");
+      return true;
     }
-  }
+    if (code != pass_END || !chosen || (alignment && placement)) return false;
+    // The buffer ends with the format's ">", which moves behind the statements added.
+    scanner_.PassThru().pop_back();
+    Flush();
+    if (!alignment) Write(" <TblAlignment Left>\n");
+    if (!placement) Write("  <TblPlacement PageTop>\n");
+    Write(" >");
+    return true;
+  });
 }

@@ -41,17 +41,14 @@ class frameMifPass : private frameMifFilter {
   const vSet& OrigDelTblsSet() const { return origDelTblsSet_; }
 
  private:
-  int Body() override;
-  void AFrames();
+  bool TopKeyword(int code) override;
   void Frame();
-  void Tbls();
   void Tbl();
   void TblFormat(bool chosen);
   void TextFlow();
   // After a keyword whose argument the scanner copies up to its ">": writes `replacement`
   // instead of it, or copies it when `replacement` is null.
   void Argument(const char* replacement);
-  bool ReadId(std::int32_t* id);
 
   // Follows the references from the IDs of the three work sets (text rectangles, frames,
   // tables) and calls `record`(kind 0/1/2, ID) once for each ID reached.

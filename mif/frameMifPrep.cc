@@ -65,130 +65,69 @@ bool frameMifPrep::fPrepPassThruMIF(const vFile& output, vSet* textRectIDSet,
   return ok && !out.fail();
 }
 
-int frameMifPrep::Body() {
-  for (;;) {
-    Next();
-    if (AtEof()) return 0;
-    if (BufferFull()) {
+bool frameMifPrep::TopKeyword(int code) {
+  switch (code) {
+    case prep_Document:
+      Copy();
+      Document();
+      return true;
+    case prep_AFrames:
+      Copy();
+      Each(prep_Frame, [this] { Frame(); });
+      return true;
+    case prep_Tbls:
+      Copy();
+      Each(prep_Tbl, [this] { Tbl(); });
+      return true;
+    case prep_Page:
       Flush();
-      continue;
-    }
-    switch (Code()) {
-      case prep_Document:
-        Copy();
-        Document();
-        break;
-      case prep_AFrames:
-        Copy();
-        AFrames();
-        break;
-      case prep_Tbls:
-        Copy();
-        Tbls();
-        break;
-      case prep_Page:
-        Flush();
-        Page();
-        break;
-      case prep_TextFlow:
-        Flush();
-        TextFlow();
-        break;
-      case prep_END:
-        Copy();
-        CopyRest();
-        return 0;
-      default:
-        Copy();
-        Unexpected();
-        return Code();
-    }
+      Page();
+      return true;
+    case prep_TextFlow:
+      Flush();
+      TextFlow();
+      return true;
+    default:
+      return false;
   }
 }
 
-bool frameMifPrep::ReadId(std::int32_t* id) {
-  std::string prefix, digits;
-  bool read = ReadInteger(&prefix, &digits, id);
-  Write(prefix);
-  Write(digits);
-  return read;
-}
-
 void frameMifPrep::Document() {
-  for (;;) {
-    Next();
-    if (Code() != prep_DPageSize) {
-      if (CopyUntilEnd()) continue;
-      return;
-    }
+  Statement({}, [this](int code, const auto&) {
+    if (code != prep_DPageSize) return false;
     Copy();
     // The scanner copies the size up to the statement's ">", which ends its context.
     for (;;) {
       Next();
-      if (BufferFull()) {
-        Drop();
-        continue;
-      }
+      Drop();
+      if (BufferFull()) continue;
       if (Code() == prep_END) {
-        Drop();
         Write(" 8.5\" 11.0\">");
       } else {
         Unexpected();
         Unget();
       }
-      break;
+      return true;
     }
-  }
+  });
 }
 
-void frameMifPrep::AFrames() {
-  for (;;) {
-    Next();
-    if (Code() == prep_Frame) {
-      Copy();
-      Frame();
-    } else if (!CopyUntilEnd()) {
-      return;
-    }
-  }
-}
-
+// A frame directly under AFrames: its ID, and the text rectangles in it and in its frames.
 void frameMifPrep::Frame() {
   vSet rects;
   std::int32_t frameId = -1;
-  std::vector<int> open{prep_Frame};  // the statements the current one stands in
-  while (!open.empty()) {
-    Next();
+  Statement({prep_Frame, prep_TextRect}, [&](int code, const std::vector<int>& open) {
     std::int32_t id = 0;
-    switch (BufferFull() ? kMifBufferFull : Code()) {
-      case kMifBufferFull:
-        Flush();
-        break;
-      case prep_Frame:
-      case prep_TextRect:
-        Copy();
-        open.push_back(Code());
-        break;
-      case prep_ID:
-        Copy();
-        if (!ReadId(&id)) break;
-        if (open.back() == prep_TextRect) {
-          Add(rects, id);
-        } else if (open.size() == 1) {
-          frameId = id;
-        }
-        break;
-      case prep_END:
-        Copy();
-        open.pop_back();
-        break;
-      default:
-        Unexpected();
-        Unget();
-        open.clear();
-        break;
+    if (code != prep_ID) return false;
+    Copy();
+    if (!CopyInteger(&id)) return true;
+    if (!open.empty() && open.back() == prep_TextRect) {
+      Add(rects, id);
+    } else if (open.empty()) {
+      frameId = id;
     }
-  }
+    return true;
+  });
   if (auto* known = dynamic_cast<vSet*>(aFramesHash_.find(vInt(frameId)))) {
     known->unionWith(rects);
   } else {
@@ -198,73 +137,35 @@ void frameMifPrep::Frame() {
   frameMifLogObject("frameMifPrep::pTextRectIDSet", rects);
 }
 
-void frameMifPrep::Tbls() {
-  for (;;) {
-    Next();
-    if (Code() == prep_Tbl) {
-      Copy();
-      Tbl();
-    } else if (!CopyUntilEnd()) {
-      return;
-    }
-  }
-}
-
 void frameMifPrep::Tbl() {
   vSet frames, tables;
   std::int32_t tblId = -1;
-  int depth = 0;
-  for (bool open = true; open;) {
-    Next();
-    std::int32_t id = 0;
-    switch (BufferFull() ? kMifBufferFull : Code()) {
-      case kMifBufferFull:
-        Flush();
-        break;
-      case prep_TblID:
-        Copy();
-        if (ReadId(&id)) tblId = id;
-        break;
-      case prep_TblTitleContent:
-      case prep_TblH:
-      case prep_TblBody:
-      case prep_TblF:
-      case prep_Row:
-      case prep_Cell:
-      case prep_CellContent:
-      case prep_Notes:
-      case prep_FNote:
-      case prep_Para:
-      case prep_ParaLine:
-        Copy();
-        ++depth;
-        break;
-      case prep_PgfNumString:
-        PgfNumString();
-        break;
-      case prep_AFrame:
-        Copy();
-        if (ReadId(&id)) Add(frames, id);
-        break;
-      case prep_ATbl:
-        Copy();
-        if (ReadId(&id)) Add(tables, id);
-        break;
-      case prep_END:
-        Copy();
-        if (depth-- == 0) open = false;
-        break;
-      default:
-        Unexpected();
-        Unget();
-        open = false;
-        break;
-    }
-  }
+  Statement({prep_TblTitleContent, prep_TblH, prep_TblBody, prep_TblF, prep_Row, prep_Cell,
+             prep_CellContent, prep_Notes, prep_FNote, prep_Para, prep_ParaLine},
+            [&](int code, const auto&) {
+              std::int32_t id = 0;
+              if (code == prep_TblID || code == prep_AFrame || code == prep_ATbl) {
+                Copy();
+                if (!CopyInteger(&id)) return true;
+                if (code == prep_TblID) {
+                  tblId = id;
+                } else {
+                  Add(code == prep_AFrame ? frames : tables, id);
+                }
+                return true;
+              }
+              return Paragraph(code);
+            });
   // A table ID seen before keeps what its first table anchors.
   if (!tblsHash_.contains(vInt(tblId))) {
     tblsHash_.insert(std::make_shared<vInt>(tblId), MakePair(frames, tables));
   }
+}
+
+bool frameMifPrep::Paragraph(int code) {
+  if (code != prep_PgfNumString) return false;
+  PgfNumString();
+  return true;
 }
 
 void frameMifPrep::Page() {
@@ -276,42 +177,22 @@ void frameMifPrep::Page() {
   vSet rects;
   std::string typeName;
   int typeCode = 0;
-  int depth = 0;
-  for (bool open = true; open;) {
-    Next();
+  Statement({prep_Frame, prep_TextRect}, [&](int code, const auto&) {
     std::int32_t id = 0;
-    switch (BufferFull() ? kMifBufferFull : Code()) {
-      case kMifBufferFull:
-        Flush();
-        break;
-      case prep_PageType: {
-        Copy();
-        std::string prefix;
-        bool read = ReadValue(&prefix, &typeName, &typeCode);
-        Write(prefix);
-        if (read) Write(typeName);
-        break;
-      }
-      case prep_Frame:
-      case prep_TextRect:
-        Copy();
-        ++depth;
-        break;
-      case prep_ID:
-        Copy();
-        if (ReadId(&id)) Add(rects, id);
-        break;
-      case prep_END:
-        Copy();
-        if (depth-- == 0) open = false;
-        break;
-      default:
-        Unexpected();
-        Unget();
-        open = false;
-        break;
+    if (code == prep_PageType) {
+      Copy();
+      std::string prefix;
+      bool read = ReadValue(&prefix, &typeName, &typeCode);
+      Write(prefix);
+      if (read) Write(typeName);
+    } else if (code == prep_ID) {
+      Copy();
+      if (CopyInteger(&id)) Add(rects, id);
+    } else {
+      return false;
     }
-  }
+    return true;
+  });
   std::string page = TakeCollected();
   vLogCategory("frameMifPrep::TempTextRectIDSet") << "PageType is " << typeName << std::endl;
   frameMifLogObject("frameMifPrep::TempTextRectIDSet", rects);
@@ -336,47 +217,23 @@ void frameMifPrep::CloseTextRect(std::int32_t rect) {
 
 void frameMifPrep::TextFlow() {
   BeginCollect(Text());
-  int depth = 0;
-  for (bool open = true; open;) {
-    Next();
+  Statement({prep_Para, prep_ParaLine}, [this](int code, const auto&) {
     std::int32_t id = 0;
-    switch (BufferFull() ? kMifBufferFull : Code()) {
-      case kMifBufferFull:
-        Flush();
-        break;
-      case prep_Para:
-      case prep_ParaLine:
-        Copy();
-        ++depth;
-        break;
-      case prep_PgfNumString:
-        PgfNumString();
-        break;
-      case prep_TextRectID:
-        Copy();
-        if (!ReadId(&id)) break;
-        if (currentTextRect_ != -1 && currentTextRect_ != id) CloseTextRect(currentTextRect_);
-        currentTextRect_ = id;
-        break;
-      case prep_AFrame:
-        Copy();
-        if (ReadId(&id)) Add(flowFrames_, id);
-        break;
-      case prep_ATbl:
-        Copy();
-        if (ReadId(&id)) Add(flowTbls_, id);
-        break;
-      case prep_END:
-        Copy();
-        if (depth-- == 0) open = false;
-        break;
-      default:
-        Unexpected();
-        Unget();
-        open = false;
-        break;
+    if (code != prep_TextRectID && code != prep_AFrame && code != prep_ATbl) {
+      return Paragraph(code);
     }
-  }
+    Copy();
+    if (!CopyInteger(&id)) return true;
+    if (code == prep_AFrame) {
+      Add(flowFrames_, id);
+    } else if (code == prep_ATbl) {
+      Add(flowTbls_, id);
+    } else {
+      if (currentTextRect_ != -1 && currentTextRect_ != id) CloseTextRect(currentTextRect_);
+      currentTextRect_ = id;
+    }
+    return true;
+  });
   CloseTextRect(currentTextRect_);
   std::string flow = TakeCollected();
   if (!textRectIDSet_.contains(vInt(currentTextRect_))) Write(flow);

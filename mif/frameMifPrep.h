@@ -36,18 +36,16 @@ class frameMifPrep : private frameMifFilter {
                         vHash* tblsHash, vHash* textFlowsHash);
 
  private:
-  int Body() override;
-  // Handlers are entered with their keyword as the current token.
+  bool TopKeyword(int code) override;
+  // Statement handlers, entered after their keyword.
   void Document();
-  void AFrames();
   void Frame();
-  void Tbls();
   void Tbl();
   void Page();
   void TextFlow();
+  // A paragraph's PgfNumString, which gets a PgfNumFormat in front: true when `code` is one.
+  bool Paragraph(int code);
   void PgfNumString();
-  // Reads an integer argument and writes it as read; false when none came.
-  bool ReadId(std::int32_t* id);
   // Ends the lines of the flow in `rect`: stores (or adds) their anchors under it.
   void CloseTextRect(std::int32_t rect);
 
