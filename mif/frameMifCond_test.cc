@@ -18,7 +18,8 @@ namespace {
 
 vHash Table(const std::vector<std::string>& tags) {
   vHash table;
-  for (const auto& tag : tags) table.insert(std::make_shared<vString>(tag), std::make_shared<vInt>(1));
+  for (const auto& tag : tags)
+    table.insert(std::make_shared<vString>(tag), std::make_shared<vInt>(1));
   return table;
 }
 
@@ -73,7 +74,8 @@ TEST(frameMifCond, StatesFollowTheTable) {
       {"state before tag: decided with an empty tag",
        "<Condition <CState CHidden> <CTag `Draft'> >",
        "<Condition <CState CHidden> <CTag `Draft'> >"},
-      {"unknown statements inside stay", "<Condition <CTag `Draft'> <CColor `Red'> <CState CHidden> <CStyle `x>y'> >",
+      {"unknown statements inside stay",
+       "<Condition <CTag `Draft'> <CColor `Red'> <CState CHidden> <CStyle `x>y'> >",
        "<Condition <CTag `Draft'> <CColor `Red'> <CState CShown> <CStyle `x>y'> >"},
       {"tag match is exact", "<Condition <CTag `draft'> <CState CShown> >",
        "<Condition <CTag `draft'> <CState CHidden> >"},

@@ -63,7 +63,9 @@ frameMifPass::frameMifPass(const vFile& document)
   Log("TblsHash", tblsHash_);
   Log("TextFlowsHash", textFlowsHash_);
   Closure(textRectIDSet_, vSet(), vSet(), [this](int kind, const vInt& id) {
-    vSet& set = kind == 0 ? origDelTextRectIDSet_ : kind == 1 ? origDelAFramesSet_ : origDelTblsSet_;
+    vSet& set = kind == 0   ? origDelTextRectIDSet_
+                : kind == 1 ? origDelAFramesSet_
+                            : origDelTblsSet_;
     set.insert(std::make_shared<vInt>(id));
   });
   Log("OrigDelTextRectIDSet", origDelTextRectIDSet_);
@@ -123,11 +125,11 @@ bool frameMifPass::fPassPassThruMIF(const vFile& output, int kind, std::int32_t 
   delTblsSet_ = origDelTblsSet_;
   vSet start;
   start.insert(std::make_shared<vInt>(id));
-  Closure(vSet(), kind == kFrame ? start : vSet(), kind == kTable ? start : vSet(),
-          [this](int which, const vInt& member) {
-            (which == 0 ? delTextRectIDSet_ : which == 1 ? delAFramesSet_ : delTblsSet_)
-                .remove(member);
-          });
+  Closure(
+      vSet(), kind == kFrame ? start : vSet(), kind == kTable ? start : vSet(),
+      [this](int which, const vInt& member) {
+        (which == 0 ? delTextRectIDSet_ : which == 1 ? delAFramesSet_ : delTblsSet_).remove(member);
+      });
   Log("DelTextRectIDSet", delTextRectIDSet_);
   Log("DelAFramesSet", delAFramesSet_);
   Log("DelTblsSet", delTblsSet_);

@@ -60,8 +60,7 @@ class frameMifPassTest : public ::testing::Test {
     frameMifPrep prep{vFile(vString(in))};
     vSet rects;
     vHash frames, tables, flows;
-    prep.fPrepPassThruMIF(vFile(vString(dir_ / "prepared.mif")), &rects, &frames, &tables,
-                          &flows);
+    prep.fPrepPassThruMIF(vFile(vString(dir_ / "prepared.mif")), &rects, &frames, &tables, &flows);
     return vScratchDirectory::read(dir_ / "prepared.mif");
   }
   std::string Extract(frameMifPass& pass, int kind, int id, bool* ok = nullptr) {
@@ -70,7 +69,8 @@ class frameMifPassTest : public ::testing::Test {
     if (ok) *ok = done;
     return vScratchDirectory::read(dir_ / "object.mif");
   }
-  std::string Cut(std::string text, std::initializer_list<std::pair<std::string, std::string>> edits) {
+  std::string Cut(std::string text,
+                  std::initializer_list<std::pair<std::string, std::string>> edits) {
     for (const auto& [from, to] : edits) {
       std::size_t at = text.find(from);
       EXPECT_NE(at, std::string::npos) << from;
@@ -108,8 +108,9 @@ TEST_F(frameMifPassTest, EachObjectKeepsWhatItHoldsAndNothingElse) {
   } cases[] = {
       // The frame, the frame its text frame's flow anchors, and that flow; no table.
       {"frame", frameMifPass::kFrame, 1,
-       Cut(prepared, {{kFrame1, "<Frame \n  <ID 1>\n  <FrameType Bottom>\n  <AnchorAlign Left>\n"
-                                "  <TextRect <ID 30> >\n >"},
+       Cut(prepared, {{kFrame1,
+                       "<Frame \n  <ID 1>\n  <FrameType Bottom>\n  <AnchorAlign Left>\n"
+                       "  <TextRect <ID 30> >\n >"},
                       {kTable5, ""},
                       {kTable6, ""},
                       {kTable7, ""}}) +
@@ -127,8 +128,9 @@ TEST_F(frameMifPassTest, EachObjectKeepsWhatItHoldsAndNothingElse) {
        Cut(prepared, {{kFrame1, ""},
                       {kFrame2, ""},
                       {kTable5, ""},
-                      {kTable6, "<Tbl <TblID 6> <TblFormat \n  <TblAlignment Left>\n"
-                                "  <TblPlacement PageTop>\n >\n <TblNumColumns 1> >"},
+                      {kTable6,
+                       "<Tbl <TblID 6> <TblFormat \n  <TblAlignment Left>\n"
+                       "  <TblPlacement PageTop>\n >\n <TblNumColumns 1> >"},
                       {kTable7, ""},
                       {kFrameFlow, ""}}) +
            NewFlow("   <ATbl 6>\n")},
@@ -137,8 +139,9 @@ TEST_F(frameMifPassTest, EachObjectKeepsWhatItHoldsAndNothingElse) {
                       {kFrame2, ""},
                       {kTable5, ""},
                       {kTable6, ""},
-                      {kTable7, "<Tbl <TblID 7> <TblFormat <TblAlignment Left>   <TblPlacement "
-                                "PageTop>\n > <TblNumColumns\t3> >"},
+                      {kTable7,
+                       "<Tbl <TblID 7> <TblFormat <TblAlignment Left>   <TblPlacement "
+                       "PageTop>\n > <TblNumColumns\t3> >"},
                       {kFrameFlow, ""}}) +
            NewFlow("   <ATbl 7>\n")},
       {"an ID that names nothing", frameMifPass::kFrame, 99,
@@ -223,8 +226,8 @@ std::string Trace(const std::string& path) {
 // A table and a frame of a real document, each extracted into a MIF file that the parser reads
 // whole: the object is there and anchored in the new flow, the body text is not.
 TEST_F(frameMifPassTest, CorpusTableAndFrameAreReadAgain) {
-  std::filesystem::path doc = std::filesystem::path(DOCWEAVE_SHARED_DIR) /
-                              "corpus/files/NetBSD__xsrc__Xprt_mif5.mif";
+  std::filesystem::path doc =
+      std::filesystem::path(DOCWEAVE_SHARED_DIR) / "corpus/files/NetBSD__xsrc__Xprt_mif5.mif";
   if (!std::filesystem::exists(doc)) GTEST_SKIP() << "no MIF corpus in ../shared";
   std::string original = Trace(doc.string());
   ASSERT_FALSE(original.empty());

@@ -44,8 +44,8 @@ std::shared_ptr<vPair> MakePair(const vSet& frames, const vSet& tables) {
 frameMifPrep::frameMifPrep(const vFile& input)
     : frameMifFilter(frameMifPrepscan(), "frameMifPrep"), input_(input) {}
 
-bool frameMifPrep::fPrepPassThruMIF(const vFile& output, vSet* textRectIDSet,
-                                    vHash* aFramesHash, vHash* tblsHash, vHash* textFlowsHash) {
+bool frameMifPrep::fPrepPassThruMIF(const vFile& output, vSet* textRectIDSet, vHash* aFramesHash,
+                                    vHash* tblsHash, vHash* textFlowsHash) {
   std::ofstream out(output.fullPath().str(), std::ios::binary | std::ios::trunc);
   textRectIDSet_.clear();
   aFramesHash_.clear();

@@ -38,8 +38,7 @@ std::map<int, Anchors> PairsOf(const vHash& hash) {
   std::map<int, Anchors> out;
   hash.forEach([&](const vAssociation& a) {
     const auto* pair = dynamic_cast<const vPair*>(a.value());
-    out[static_cast<const vInt*>(a.key())->value()] = {IdsOf(pair->first()),
-                                                        IdsOf(pair->second())};
+    out[static_cast<const vInt*>(a.key())->value()] = {IdsOf(pair->first()), IdsOf(pair->second())};
   });
   return out;
 }
@@ -130,8 +129,7 @@ TEST(frameMifPrep, RecordsDroppedRectanglesAndWhoAnchorsWhat) {
   // Frame 7 anchored twice and table 9 once; the second table 1 changes nothing.
   EXPECT_EQ(p.tables, (std::map<int, Anchors>{{1, {{7}, {9}}}, {9, {}}}));
   // The body flow moves from rectangle 5 to 6: each keeps the anchors of its own lines.
-  EXPECT_EQ(p.flows, (std::map<int, Anchors>{
-                         {5, {{7}, {1}}}, {6, {{}, {9}}}, {20, {}}, {12, {}}}));
+  EXPECT_EQ(p.flows, (std::map<int, Anchors>{{5, {{7}, {1}}}, {6, {{}, {9}}}, {20, {}}, {12, {}}}));
 }
 
 TEST(frameMifPrep, PgfNumStringsOfFlowsAndNotesGetAFormat) {
@@ -168,8 +166,8 @@ TEST(frameMifPrep, UnreadableInputHandsOverEmptyCollections) {
   vSet rects;
   rects.insert(std::make_shared<vInt>(1));
   vHash frames, tables, flows;
-  EXPECT_FALSE(prep.fPrepPassThruMIF(vFile(vString(dir / "out.mif")), &rects, &frames, &tables,
-                                     &flows));
+  EXPECT_FALSE(
+      prep.fPrepPassThruMIF(vFile(vString(dir / "out.mif")), &rects, &frames, &tables, &flows));
   EXPECT_TRUE(rects.empty());
   EXPECT_TRUE(std::filesystem::exists(dir / "out.mif"));
   EXPECT_EQ(vScratchDirectory::read(dir / "out.mif"), "");

@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
-
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,8 @@
 #include "mif/frameMifTracePass.h"
 #include "passes/frameConvertPass.h"
 #include "passes/frameScanPass.h"
-#include "template/kdtFileSet.h"
 #include "support/vApp.h"
+#include "template/kdtFileSet.h"
 #include "tests/support/frameTestDocument.h"
 #include "tests/support/vTestScratch.h"
 
@@ -197,7 +196,8 @@ TEST_F(frameFoundryTest, ScansThroughTheConditionFilterAndLeaveTheDocumentAlone)
   ASSERT_EQ(host_->calls.size(), 6u);
   EXPECT_EQ(host_->calls[0], "open " + path_);
   int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) files += e.is_regular_file();
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+    files += e.is_regular_file();
   EXPECT_EQ(files, 2);
 }
 
