@@ -1,5 +1,5 @@
 // Arbitrary bytes through the conditional-text filter: no crash, the scanner left free, and an
-// input the parser reads whole comes out as a file it reads whole too.
+// input the parser reads whole without a complaint comes out as a file it reads whole too.
 #include <memory>
 
 #include "fuzz/miffilter_fuzz.h"
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool ok = cond.fCondPassThruMIF(vFile(vString(frameFuzzFolder() + "/out.mif")), shown);
   if (frameMifCondscan().scanInProgress || frameMifCondscan().FileDepth() != 0) __builtin_trap();
   std::string input(reinterpret_cast<const char*>(data), size);
-  if (ok && frameFuzzParsesWhole(input) &&
+  if (ok && frameFuzzParsesWhole(input, true) &&
       !frameFuzzParsesWhole(frameFuzzRead(frameFuzzFolder() + "/out.mif"))) {
     __builtin_trap();
   }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "mif/frameMif.h"
@@ -38,13 +39,19 @@ inline std::string frameFuzzRead(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// True when the parser reads `text` to its end without a statement left open.
-inline bool frameFuzzParsesWhole(const std::string& text) {
+// True when the parser reads `text` to its end without a statement left open; with `quietly`,
+// also without a complaint of the parser or its scanner (an unbalanced ">", an unknown value, a
+// token out of place), after which the scanners of parser and filter may part ways.
+inline bool frameFuzzParsesWhole(const std::string& text, bool quietly = false) {
+  std::ostringstream messages;
   frameMifSilentPass pass;
   frameMif parser;
+  parser.SetMessageStream(&messages);
+  frameMifscan().SetMessageStream(&messages);
   int parsed = parser.ScanMIFText(pass, text);
+  frameMifscan().SetMessageStream(nullptr);
   if (frameMifscan().FileDepth() != 0 || frameMifscan().scanInProgress) __builtin_trap();
-  return parsed == 1 && !parser.EndedInsideStatement();
+  return parsed == 1 && !parser.EndedInsideStatement() && (!quietly || messages.str().empty());
 }
 
 #endif  // DOCWEAVE_FUZZ_MIFFILTER_FUZZ_H_

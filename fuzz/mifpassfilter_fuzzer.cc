@@ -1,6 +1,6 @@
 // Arbitrary bytes through the table and frame extraction filter, for a frame and a table that
 // the dropped pages anchor (or an ID of none): no crash, the closure ends, the scanners are left
-// free, and an input the parser reads whole gives object files it reads whole too.
+// free, and an input the parser reads whole without a complaint gives object files it reads whole too.
 #include "fuzz/miffilter_fuzz.h"
 #include "mif/frameMifPass.h"
 #include "mif/frameMifPassscan.h"
@@ -16,7 +16,7 @@ std::int32_t AnyOf(const vSet& ids) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string in = frameFuzzWrite("in.mif", data, size);
   std::string input(reinterpret_cast<const char*>(data), size);
-  bool whole = frameFuzzParsesWhole(input);
+  bool whole = frameFuzzParsesWhole(input, true);
   frameMifPass pass{vFile(vString(in))};
   const struct {
     int kind;

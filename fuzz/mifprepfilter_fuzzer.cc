@@ -1,5 +1,5 @@
 // Arbitrary bytes through the page preparation filter: no crash, the scanner left free, and an
-// input the parser reads whole comes out as a file it reads whole too.
+// input the parser reads whole without a complaint comes out as a file it reads whole too.
 #include "fuzz/miffilter_fuzz.h"
 #include "mif/frameMifPrep.h"
 #include "mif/frameMifPrepscan.h"
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   &tables, &flows);
   if (frameMifPrepscan().scanInProgress || frameMifPrepscan().FileDepth() != 0) __builtin_trap();
   std::string input(reinterpret_cast<const char*>(data), size);
-  if (ok && frameFuzzParsesWhole(input) &&
+  if (ok && frameFuzzParsesWhole(input, true) &&
       !frameFuzzParsesWhole(frameFuzzRead(frameFuzzFolder() + "/out.mif"))) {
     __builtin_trap();
   }
