@@ -98,7 +98,7 @@ TEST(frameMifCond, ShowAllConditionsIsTurnedOffAndNeverAdded) {
 }
 
 // Text the filter does not change comes out as it went in, however the scanner hands it over:
-// across the 1024-byte buffer, in skipped statements with strings and raw data, after an
+// across the 1024-byte buffer, in skipped statements with strings and raw data, around an
 // unbalanced ">" at the top level, and when the input ends inside the catalog.
 TEST(frameMifCond, EverythingElseIsCopiedByteForByte) {
   std::string filler(3000, 'x');
@@ -110,9 +110,12 @@ TEST(frameMifCond, EverythingElseIsCopiedByteForByte) {
   want.replace(want.find("CHidden"), 7, "CShown");
   EXPECT_EQ(Filter(big, {"Draft"}), want);
 
+  // A ">" too many at file level is copied, and the catalog after it is still read.
   std::string unbalanced = kHead + "> <ConditionCatalog <Condition <CState CShown>>>\n" + filler;
+  std::string filtered = unbalanced;
+  filtered.replace(filtered.find("CShown"), 6, "CHidden");
   bool ok = false;
-  EXPECT_EQ(Filter(unbalanced, {}, &ok), unbalanced);
+  EXPECT_EQ(Filter(unbalanced, {}, &ok), filtered);
   EXPECT_TRUE(ok);
 
   std::string cut = kHead + "<ConditionCatalog \n <Condition \n  <CTag `Dra";

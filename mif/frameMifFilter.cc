@@ -40,11 +40,6 @@ bool frameMifFilter::Run(const vFile& input, std::ostream& out, const char* wher
     if (AtEof()) break;
     if (BufferFull()) {
       Flush();
-    } else if (code_ == scanner_.Rules().endCode) {
-      // An unbalanced ">": the scanner recognises nothing from here on.
-      Copy();
-      CopyRest();
-      break;
     } else if (!TopKeyword(code_)) {
       Copy();
       Unexpected();
@@ -195,14 +190,6 @@ void frameMifFilter::Each(int keyword, const std::function<void()>& each) {
     each();
     return true;
   });
-}
-
-void frameMifFilter::CopyRest() {
-  for (;;) {
-    Next();
-    Copy();
-    if (AtEof()) return;
-  }
 }
 
 void frameMifLogObject(const std::string& category, const vCollectable& object) {

@@ -93,9 +93,6 @@ class frameMifFilter {
   // `code` is the value table's code, 0 for a word the table lacks.
   bool ReadValue(std::string* prefix, std::string* word, int* code);
   void Unexpected();
-  // After an unbalanced ">" at the top level no statement is recognised any more: copies the
-  // rest of the input unchanged.
-  void CopyRest();
 
   frameMifScanner& scanner_;
 
