@@ -168,12 +168,17 @@ void CommandChannel::Answer(int fd, const channelFrame& frame) {
         return;  // another program's conversation: no answer
       }
       sendAll(fd, {channelType::kAck, 0, 0, channelNames(application_, topic_)});
-      sendAll(fd, {channelType::kKorvaneMessage, 0, channelBlockSize, ""});
+      if (!acknowledgeWhenRun_) sendAll(fd, {channelType::kKorvaneMessage, 0, channelBlockSize, ""});
       return;
     }
     case channelType::kExecute: {
       // The text up to its terminating zero, as the block held it.
       const std::string text = frame.payload.substr(0, frame.payload.find('\0'));
+      if (acknowledgeWhenRun_) {
+        const bool accepted = handler_ && handler_(text) != 0;
+        if (clients_.count(fd)) sendAll(fd, {channelType::kAck, accepted ? channelAccepted : 0, 0, ""});
+        return;
+      }
       sendAll(fd, {channelType::kAck, channelAccepted, 0, ""});
       const int result = handler_ ? handler_(text) : 0;
       if (clients_.count(fd)) {

@@ -39,6 +39,10 @@ class CommandChannel {
   // live converter answers is left alone (kAnswered). `error` says why when not kOpen.
   OpenResult Open(std::string* error);
   const std::string& path() const { return path_; }
+  // The host's way of answering, for the host's own socket: an initiate gets only its
+  // acknowledgement, and an execute is acknowledged once it has run, accepted (0x8000) when the
+  // handler returned non-zero and refused (0) otherwise. Call before serving.
+  void AcknowledgeWhenRun() { acknowledgeWhenRun_ = true; }
   // The listening descriptor (-1 when closed); readable when a client is waiting.
   int ListenFd() const { return listen_; }
 
@@ -60,6 +64,7 @@ class CommandChannel {
   std::string path_;
   int listen_ = -1;
   unsigned long long inode_ = 0;  // of the socket file this channel made
+  bool acknowledgeWhenRun_ = false;
   std::map<int, channelFrameReader> clients_;
 };
 
