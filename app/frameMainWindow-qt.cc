@@ -29,6 +29,7 @@
 #include "app/frameDefaultTemplate.h"
 #include "app/frameInfoDocuments.h"
 #include "support/vFileSystem.h"
+#include "support/vLog.h"
 #include "template/kdtFileSet.h"
 #include "template/kdtLookups.h"
 #include "template/kdtStyleSet.h"
@@ -456,6 +457,8 @@ void frameMainWindow::UpdatePreview() {
 }
 
 void frameMainWindow::ShowWindow() {
+  // On the trace log, so scripts and tests can tell the window came up without a display.
+  vLogCategory("frameMainWindow") << "The window is shown." << std::endl;
   show();
   raise();
   activateWindow();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/support/vTestProcess.h"
 #include "tests/support/vTestScratch.h"
 
 namespace {
@@ -21,61 +22,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string kDocweave = std::string(DOCWEAVE_BINARY_DIR) + "/fmhome/docweave";
-
-struct Finished {
-  int status = -1;  // exit status, or -1 when it had to be killed
-  std::string out, err;
-};
-
-// A started program; killed by its id if it is still running when the object goes.
-class Process {
- public:
-  Process(const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const std::string& dir)
-      : out_(dir + "/out." + std::to_string(counter_)), err_(dir + "/err." + std::to_string(counter_)) {
-    ++counter_;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-      ::dup2(::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-      std::vector<char*> argv, envp;
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-      argv.push_back(nullptr);
-      envp.push_back(nullptr);
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-  }
-  ~Process() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  // Waits up to `limit` for the program to end.
-  Finished Wait(std::chrono::milliseconds limit = 20s) {
-    Finished run;
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = 0;
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        break;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    run.out = vScratchDirectory::read(out_);
-    run.err = vScratchDirectory::read(err_);
-    return run;
-  }
-
- private:
-  static inline int counter_ = 0;
-  pid_t pid_ = -1;
-  std::string out_, err_;
-};
 
 class frameWindowProgramTest : public testing::Test {
  protected:

@@ -2,6 +2,7 @@
 #include "host/hostKeyboard.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace {
 
@@ -86,6 +87,10 @@ bool hostKeyboard::FileMenu(char letter, std::string* error) {
       return true;
     default: break;
   }
+  if (std::string_view("CSAP").find(upper(letter)) == std::string_view::npos) {
+    *error = std::string("the File menu has no command \"") + letter + "\"";
+    return false;
+  }
   if (!target_.HasDocument()) {
     *error = std::string("\"") + letter + "\" needs an open document";
     return false;
@@ -123,9 +128,7 @@ bool hostKeyboard::FileMenu(char letter, std::string* error) {
       focus_ = kPrintToFile;
       toFile_ = false;
       return true;
-    default:
-      *error = std::string("the File menu has no command \"") + letter + "\"";
-      return false;
+    default: return false;
   }
 }
 
