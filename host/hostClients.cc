@@ -37,7 +37,7 @@ bool hostLoadClient(const std::string& home, const std::string& name, const std:
     return false;
   }
   client->name = name;
-  client->path = fields[2][0] == '/' ? fields[2]
+  client->path = fields[2][0] == '/'                  ? fields[2]
                  : home.empty() || home.back() == '/' ? home + fields[2]
                                                       : home + "/" + fields[2];
   client->library = ::dlopen(client->path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -165,9 +165,9 @@ TEST_F(hostEndToEndTest, InfoOpensTheMoreInfoDocumentInTheHostWithoutAConverter)
 
 TEST_F(hostEndToEndTest, AlertsWithoutADocumentAndForACancelledSaveAndQuitStartsNothing) {
   StartHost();
-  const Finished host =
-      EndHost("menu HTMLConvert\nnew\nsave-answer cancel\nmenu HTMLConvert\nmenu HTMLMappings\n"
-              "quit\n");
+  const Finished host = EndHost(
+      "menu HTMLConvert\nnew\nsave-answer cancel\nmenu HTMLConvert\nmenu HTMLMappings\n"
+      "quit\n");
   EXPECT_EQ(host.status, 0) << host.err;
   EXPECT_NE(host.out.find("menu: HTMLConvert HTML Convert\n"), std::string::npos) << host.out;
   const std::string alerts =
@@ -192,7 +192,9 @@ TEST_F(hostEndToEndTest, TheProgramsUsageAndItsExitStatuses) {
       {{"--bogus"}, 2, "unexpected argument \"--bogus\""},
       {{"--script", docs_ / "none"}, 2, "cannot read the script"},
       {{"--script", docs_.write("bad", "open\nquit\n")}, 1, "line 1"},
-      {{"--home", docs_.path(), "--script", docs_.write("ok", "quit\n")}, 0, "maker.ini is missing"},
+      {{"--home", docs_.path(), "--script", docs_.write("ok", "quit\n")},
+       0,
+       "maker.ini is missing"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv{kFmHome + "/frame"};

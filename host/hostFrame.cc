@@ -25,8 +25,12 @@ constexpr dwObject kUtilitiesMenu = 0x10000;
 constexpr dwObject kSeparator = 0x10001;
 constexpr dwObject kCommandBase = 0x20000;
 
-hostFrame& F(void* host) { return *static_cast<hostFrame::Context*>(host)->frame; }
-std::size_t C(void* host) { return static_cast<hostFrame::Context*>(host)->client; }
+hostFrame& F(void* host) {
+  return *static_cast<hostFrame::Context*>(host)->frame;
+}
+std::size_t C(void* host) {
+  return static_cast<hostFrame::Context*>(host)->client;
+}
 
 char* copy(const std::string& s) {
   char* out = static_cast<char*>(std::malloc(s.size() + 1));
@@ -45,7 +49,9 @@ char* getString(void* host, dwObject object, int property) {
   hostFrame::Document* d = f.Find(object);
   return d && property == dwPropPathName ? copy(d->path) : nullptr;
 }
-void freeString(void*, char* text) { std::free(text); }
+void freeString(void*, char* text) {
+  std::free(text);
+}
 dwObject named(void*, int type, const char* name) {
   if (type == dwObjectMenu && std::strcmp(name, "UtilitiesMenu") == 0) return kUtilitiesMenu;
   if (type == dwObjectMenuItem && std::strcmp(name, "Separator1") == 0) return kSeparator;
@@ -65,17 +71,20 @@ void requestNotification(void* host, int notification, int on) {
 dwObject simpleSave(void* host, dwObject document, const char*, int) {
   return F(host).InteractiveSave(document);
 }
-dwParams* newParams(void* host) { return F(host).NewParams(); }
+dwParams* newParams(void* host) {
+  return F(host).NewParams();
+}
 void setParam(void*, dwParams* params, int parameter, int value) {
   if (params) params->values[parameter] = value;
 }
-void freeParams(void* host, dwParams* params) { F(host).FreeParams(params); }
+void freeParams(void* host, dwParams* params) {
+  F(host).FreeParams(params);
+}
 dwObject save(void* host, dwObject document, const char* path, const dwParams* params) {
-  const bool mif = params && params->values.count(dwSaveFormat) &&
-                   params->values.at(dwSaveFormat) == 1;
+  const bool mif =
+      params && params->values.count(dwSaveFormat) && params->values.at(dwSaveFormat) == 1;
   // A save through the interface writes a copy: the document keeps its name.
-  return path && F(host).Save(document, path, mif ? hostFormat::kMif : hostFormat::kDocument,
-                              false)
+  return path && F(host).Save(document, path, mif ? hostFormat::kMif : hostFormat::kDocument, false)
              ? document
              : 0;
 }
@@ -83,7 +92,9 @@ dwObject open(void* host, const char* path, const dwParams*) {
   hostFrame& f = F(host);
   return path && f.OpenDocument(path) ? f.ActiveDocument() : 0;
 }
-void alert(void* host, const char* text, int) { F(host).Alert(text ? text : ""); }
+void alert(void* host, const char* text, int) {
+  F(host).Alert(text ? text : "");
+}
 
 bool endsWithMif(const std::string& path) {
   return path.size() >= 4 && ::strcasecmp(path.c_str() + path.size() - 4, ".mif") == 0;
@@ -167,7 +178,8 @@ bool hostFrame::OpenSocket() {
   channel_->AcknowledgeWhenRun();
   std::string error;
   switch (channel_->Open(&error)) {
-    case CommandChannel::OpenResult::kOpen: return true;
+    case CommandChannel::OpenResult::kOpen:
+      return true;
     case CommandChannel::OpenResult::kAnswered:
       err_ << "frame: " << error << std::endl;
       channel_.reset();
@@ -197,7 +209,9 @@ int hostFrame::Execute(const std::string& request) {
   return 0;
 }
 
-dwObject hostFrame::ActiveDocument() const { return active_; }
+dwObject hostFrame::ActiveDocument() const {
+  return active_;
+}
 
 hostFrame::Document* hostFrame::Find(dwObject id) {
   auto it = documents_.find(id);
@@ -268,8 +282,12 @@ bool hostFrame::Save(dwObject id, const std::string& given, hostFormat format, b
   const std::string path = Absolute(given);
   std::string content;
   switch (format) {
-    case hostFormat::kDocument: content = d->text; break;
-    case hostFormat::kMif: content = hostMifWithoutHidden(d->text); break;
+    case hostFormat::kDocument:
+      content = d->text;
+      break;
+    case hostFormat::kMif:
+      content = hostMifWithoutHidden(d->text);
+      break;
     case hostFormat::kText:
       for (const std::string& line : hostParagraphTexts(hostMifWithoutHidden(d->text))) {
         content += line + "\n";
@@ -353,7 +371,8 @@ dwParams* hostFrame::NewParams() {
 }
 
 void hostFrame::FreeParams(dwParams* params) {
-  std::erase_if(params_, [params](const std::unique_ptr<dwParams>& p) { return p.get() == params; });
+  std::erase_if(params_,
+                [params](const std::unique_ptr<dwParams>& p) { return p.get() == params; });
 }
 
 void hostFrame::Quit() {
@@ -474,7 +493,8 @@ bool hostFrame::RunLine(const std::string& raw) {
     quit_ = true;
     return true;
   }
-  return fail("no such command \"" + line + "\" (open PATH, new, close, menu TAG, "
+  return fail("no such command \"" + line +
+              "\" (open PATH, new, close, menu TAG, "
               "save-answer PATH|cancel, wait SECONDS, keys TEXT, quit)");
 }
 

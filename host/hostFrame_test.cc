@@ -113,8 +113,8 @@ TEST_F(hostFrameTest, AnswersOpenAndKeystrokeRequestsOnItsSocket) {
   const std::string doc = docs_.write("info.doc", kDoc);
   std::thread serving([this] { host_.RunLine("wait 3"); });
   std::string error;
-  EXPECT_TRUE(channelExecute(channelHostSocket, "frame", "system", "[FileOpen(" + doc + ")]",
-                             2000, &error))
+  EXPECT_TRUE(
+      channelExecute(channelHostSocket, "frame", "system", "[FileOpen(" + doc + ")]", 2000, &error))
       << error;
   EXPECT_FALSE(channelExecute(channelHostSocket, "frame", "system",
                               "[FileOpen(" + docs_ / "none.doc" + ")]", 2000, &error));
@@ -125,8 +125,7 @@ TEST_F(hostFrameTest, AnswersOpenAndKeystrokeRequestsOnItsSocket) {
   std::ostringstream out2, err2;
   hostFrame second(home_.path(), out2, err2);
   EXPECT_FALSE(second.OpenSocket());
-  EXPECT_TRUE(channelExecute(channelHostSocket, "frame", "system", "[SendKeys(%Fx)]", 2000,
-                             &error))
+  EXPECT_TRUE(channelExecute(channelHostSocket, "frame", "system", "[SendKeys(%Fx)]", 2000, &error))
       << error;
   serving.join();  // the exit typed in ends the wait
   EXPECT_TRUE(host_.quitting());
@@ -141,14 +140,17 @@ TEST_F(hostFrameTest, LoadsTheRegisteredPluginsAndSkipsTheOnesItCannot) {
               "[APIClients]\n"
               "Missing=Standard,gone,fminit/none.so\n"
               "Text=Standard,not a library,not-a-library.so\n"
-              "Bare=Standard,no entry points," + std::string(libm.dli_fname) + "\n"
-              "Filter=Filter,a filter,fminit/docweave.so\n"
-              "Short=Standard\n"
-              "Docweave=Standard,the plug-in," DOCWEAVE_BINARY_DIR "/fmhome/fminit/docweave.so\n");
+              "Bare=Standard,no entry points," +
+                  std::string(libm.dli_fname) +
+                  "\n"
+                  "Filter=Filter,a filter,fminit/docweave.so\n"
+                  "Short=Standard\n"
+                  "Docweave=Standard,the plug-in," DOCWEAVE_BINARY_DIR
+                  "/fmhome/fminit/docweave.so\n");
   host_.LoadClients();
   const std::string err = err_.str();
-  for (const char* says : {"Missing: cannot load", "Text: cannot load",
-                           "Bare: " /* path */, "lacks the entry points ApiClientVersionValidate",
+  for (const char* says : {"Missing: cannot load", "Text: cannot load", "Bare: " /* path */,
+                           "lacks the entry points ApiClientVersionValidate",
                            "Filter: a client of type \"Filter\"", "Short: the entry is not"}) {
     EXPECT_NE(err.find(says), std::string::npos) << says << "\n" << err;
   }

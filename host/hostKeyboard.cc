@@ -15,7 +15,9 @@ constexpr int kPrintControls = 7;
 constexpr int kPrintToFile = 0;
 constexpr int kPrintFileName = 1;
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 // The document's name with the text after its last dot made "ps" (".ps" appended without one).
 std::string printName(const std::string& path) {
@@ -29,12 +31,18 @@ std::string printName(const std::string& path) {
 
 std::string hostKeyboard::State() const {
   switch (mode_) {
-    case Mode::kIdle: return "document";
-    case Mode::kFileMenu: return "File menu";
-    case Mode::kOpen: return "Open dialog";
-    case Mode::kSaveAs: return "Save As dialog";
-    case Mode::kPrint: return "Print dialog";
-    case Mode::kClosePrompt: return "save-changes question";
+    case Mode::kIdle:
+      return "document";
+    case Mode::kFileMenu:
+      return "File menu";
+    case Mode::kOpen:
+      return "Open dialog";
+    case Mode::kSaveAs:
+      return "Save As dialog";
+    case Mode::kPrint:
+      return "Print dialog";
+    case Mode::kClosePrompt:
+      return "save-changes question";
   }
   return "document";
 }
@@ -63,8 +71,10 @@ bool hostKeyboard::Type(const std::vector<hostKey>& keys, std::string* error) {
 
 bool hostKeyboard::Field(const hostKey& key) {
   if (key.kind == hostKey::kBackspace) {
-    if (fieldFresh_) field_.clear();
-    else if (!field_.empty()) field_.pop_back();
+    if (fieldFresh_)
+      field_.clear();
+    else if (!field_.empty())
+      field_.pop_back();
     fieldFresh_ = false;
     return true;
   }
@@ -85,7 +95,8 @@ bool hostKeyboard::FileMenu(char letter, std::string* error) {
       Reset();
       target_.Exit();
       return true;
-    default: break;
+    default:
+      break;
   }
   if (std::string_view("CSAP").find(upper(letter)) == std::string_view::npos) {
     *error = std::string("the File menu has no command \"") + letter + "\"";
@@ -128,12 +139,22 @@ bool hostKeyboard::FileMenu(char letter, std::string* error) {
       focus_ = kPrintToFile;
       toFile_ = false;
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
 bool hostKeyboard::Key(const hostKey& key, std::string* error) {
-  const bool escape = key.kind == hostKey::kEscape;
+  // Esc closes whatever is in front; Tab and Shift+Tab move round a dialog's controls.
+  if (key.kind == hostKey::kEscape) {
+    Reset();
+    return true;
+  }
+  if (key.kind == hostKey::kTab && (mode_ == Mode::kSaveAs || mode_ == Mode::kPrint)) {
+    const int controls = mode_ == Mode::kSaveAs ? kSaveAsControls : kPrintControls;
+    focus_ = (focus_ + (key.shift ? controls - 1 : 1)) % controls;
+    return true;
+  }
   switch (mode_) {
     case Mode::kIdle:
       if (key.kind == hostKey::kChar && key.alt) {
@@ -147,10 +168,6 @@ bool hostKeyboard::Key(const hostKey& key, std::string* error) {
       return true;  // typed into the document, which this host does not edit
 
     case Mode::kFileMenu:
-      if (escape) {
-        Reset();
-        return true;
-      }
       if (key.kind != hostKey::kChar) {
         *error = "the File menu takes a command letter";
         return false;
@@ -158,10 +175,6 @@ bool hostKeyboard::Key(const hostKey& key, std::string* error) {
       return FileMenu(key.ch, error);
 
     case Mode::kOpen:
-      if (escape) {
-        Reset();
-        return true;
-      }
       if (key.kind == hostKey::kEnter) {
         const std::string path = field_;
         Reset();
@@ -176,14 +189,6 @@ bool hostKeyboard::Key(const hostKey& key, std::string* error) {
       return false;
 
     case Mode::kSaveAs:
-      if (escape) {
-        Reset();
-        return true;
-      }
-      if (key.kind == hostKey::kTab) {
-        focus_ = (focus_ + (key.shift ? kSaveAsControls - 1 : 1)) % kSaveAsControls;
-        return true;
-      }
       if (key.kind == hostKey::kEnter) {
         const std::string path = field_;
         const hostFormat format = format_;
@@ -197,10 +202,17 @@ bool hostKeyboard::Key(const hostKey& key, std::string* error) {
       if (focus_ == 0 && Field(key)) return true;
       if (focus_ == kSaveAsFormatList && key.kind == hostKey::kChar) {
         switch (upper(key.ch)) {
-          case 'D': format_ = hostFormat::kDocument; return true;
-          case 'I': format_ = hostFormat::kMif; return true;
-          case 'T': format_ = hostFormat::kText; return true;
-          default: break;
+          case 'D':
+            format_ = hostFormat::kDocument;
+            return true;
+          case 'I':
+            format_ = hostFormat::kMif;
+            return true;
+          case 'T':
+            format_ = hostFormat::kText;
+            return true;
+          default:
+            break;
         }
         *error = std::string("the format list has no format starting with \"") + key.ch + "\"";
         return false;
@@ -209,14 +221,6 @@ bool hostKeyboard::Key(const hostKey& key, std::string* error) {
       return false;
 
     case Mode::kPrint:
-      if (escape) {
-        Reset();
-        return true;
-      }
-      if (key.kind == hostKey::kTab) {
-        focus_ = (focus_ + (key.shift ? kPrintControls - 1 : 1)) % kPrintControls;
-        return true;
-      }
       if (key.kind == hostKey::kEnter) {
         const std::string path = field_;
         const bool toFile = toFile_;
@@ -240,7 +244,7 @@ bool hostKeyboard::Key(const hostKey& key, std::string* error) {
       return false;
 
     case Mode::kClosePrompt:
-      if (escape || (key.kind == hostKey::kChar && upper(key.ch) == 'C')) {
+      if (key.kind == hostKey::kChar && upper(key.ch) == 'C') {
         Reset();
         return true;
       }

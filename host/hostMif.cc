@@ -126,8 +126,8 @@ bool hides(const std::vector<Node>& nodes, const Node& conditional,
 }
 
 bool isText(std::string_view name) {
-  static const std::set<std::string_view> kText = {
-      "String", "Char", "Marker", "AFrame", "ATbl", "FNote", "Variable", "XRef", "XRefEnd"};
+  static const std::set<std::string_view> kText = {"String", "Char",     "Marker", "AFrame", "ATbl",
+                                                   "FNote",  "Variable", "XRef",   "XRefEnd"};
   return kText.count(name) != 0;
 }
 
@@ -182,14 +182,18 @@ std::string unescape(const std::string& t) {
       continue;
     }
     const char e = t[++i];
-    if (e == 't') out += '\t';
-    else if (e == 'q') out += '\'';
-    else if (e == 'Q') out += '`';
+    if (e == 't')
+      out += '\t';
+    else if (e == 'q')
+      out += '\'';
+    else if (e == 'Q')
+      out += '`';
     else if (e == 'x') {
       while (i + 1 < t.size() && t[i + 1] != ' ') ++i;  // \xNN : a special character
       if (i + 1 < t.size()) ++i;
       out += '?';
-    } else out += e;
+    } else
+      out += e;
   }
   return out;
 }
@@ -249,7 +253,8 @@ std::vector<std::string> hostParagraphTexts(std::string_view text) {
 
 std::string hostPostScript(const std::string& title, const std::vector<std::string>& lines) {
   constexpr std::size_t kLinesPerPage = 60;
-  const std::size_t pages = std::max<std::size_t>(1, (lines.size() + kLinesPerPage - 1) / kLinesPerPage);
+  const std::size_t pages =
+      std::max<std::size_t>(1, (lines.size() + kLinesPerPage - 1) / kLinesPerPage);
   std::string out = "%!PS-Adobe-3.0\n%%Creator: frame\n%%Title: " + postScriptString(title) +
                     "\n%%Pages: " + std::to_string(pages) + "\n%%EndComments\n";
   for (std::size_t page = 0; page < pages; ++page) {

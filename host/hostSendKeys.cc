@@ -11,10 +11,10 @@ struct Named {
   hostKey::Kind kind;
 };
 // The named keys the host's menus and dialogs take, with the notation's other spellings.
-constexpr Named kNamed[] = {{"tab", hostKey::kTab},          {"enter", hostKey::kEnter},
-                            {"esc", hostKey::kEscape},       {"escape", hostKey::kEscape},
-                            {"backspace", hostKey::kBackspace}, {"bs", hostKey::kBackspace},
-                            {"bksp", hostKey::kBackspace}};
+constexpr Named kNamed[] = {
+    {"tab", hostKey::kTab},       {"enter", hostKey::kEnter},         {"esc", hostKey::kEscape},
+    {"escape", hostKey::kEscape}, {"backspace", hostKey::kBackspace}, {"bs", hostKey::kBackspace},
+    {"bksp", hostKey::kBackspace}};
 
 constexpr std::string_view kSigns = "%+^~(){}";
 

@@ -13,11 +13,21 @@ std::string describe(const std::vector<hostKey>& keys) {
     if (k.alt) out += "A-";
     if (k.shift) out += "S-";
     switch (k.kind) {
-      case hostKey::kChar: out += k.ch; break;
-      case hostKey::kTab: out += "TAB"; break;
-      case hostKey::kEnter: out += "ENTER"; break;
-      case hostKey::kEscape: out += "ESC"; break;
-      case hostKey::kBackspace: out += "BS"; break;
+      case hostKey::kChar:
+        out += k.ch;
+        break;
+      case hostKey::kTab:
+        out += "TAB";
+        break;
+      case hostKey::kEnter:
+        out += "ENTER";
+        break;
+      case hostKey::kEscape:
+        out += "ESC";
+        break;
+      case hostKey::kBackspace:
+        out += "BS";
+        break;
     }
   }
   return out;
@@ -49,10 +59,10 @@ TEST(hostParseSendKeys, RefusesBrokenNotationAndSaysWhere) {
     const char* text;
     const char* says;
   } cases[] = {
-      {"%F{enter", "\"{\" without \"}\""},  {"{nosuch}", "no key is called {nosuch}"},
-      {"{tab x}", "not a number"},          {"a)", "\")\" without \"(\""},
-      {"(ab", "\"(\" without \")\""},       {"((a))", "a group inside a group"},
-      {"ab%", "a modifier at the end"},     {"}", "\"}\" without \"{\""},
+      {"%F{enter", "\"{\" without \"}\""}, {"{nosuch}", "no key is called {nosuch}"},
+      {"{tab x}", "not a number"},         {"a)", "\")\" without \"(\""},
+      {"(ab", "\"(\" without \")\""},      {"((a))", "a group inside a group"},
+      {"ab%", "a modifier at the end"},    {"}", "\"}\" without \"{\""},
   };
   for (const auto& c : cases) {
     std::vector<hostKey> keys;

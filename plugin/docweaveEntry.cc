@@ -18,7 +18,9 @@ std::unique_ptr<Loaded>& loaded() {
   return instance;
 }
 
-docweavePlugin* plugin() { return loaded() ? loaded()->plugin.get() : nullptr; }
+docweavePlugin* plugin() {
+  return loaded() ? loaded()->plugin.get() : nullptr;
+}
 
 }  // namespace
 
@@ -53,9 +55,13 @@ int ApiClientCommand(int command) {
   return p ? p->Command(command) : 0;
 }
 
-int ApiClientMessage(const char*, dwObject) { return 0; }
+int ApiClientMessage(const char*, dwObject) {
+  return 0;
+}
 
-int ApiClientDialog(dwObject, int, int) { return 0; }
+int ApiClientDialog(dwObject, int, int) {
+  return 0;
+}
 
 int ApiClientShutdown(void) {
   loaded().reset();

@@ -35,7 +35,8 @@ SendOptions docweaveSendOptions() {
   if (const char* round = std::getenv("DOCWEAVE_SEND_ROUND_MS")) {
     char* end = nullptr;
     const long ms = std::strtol(round, &end, 10);
-    if (end != round && *end == '\0' && ms > 0 && ms <= 60000) options.roundMs = static_cast<int>(ms);
+    if (end != round && *end == '\0' && ms > 0 && ms <= 60000)
+      options.roundMs = static_cast<int>(ms);
   }
   return options;
 }
@@ -61,8 +62,8 @@ int docweavePlugin::Initialize(int code) {
   const dwObject menu = host_.GetNamedObject(host_.host, dwObjectMenu, "UtilitiesMenu");
   const dwObject separator = host_.GetNamedObject(host_.host, dwObjectMenuItem, "Separator1");
   host_.AddCommandToMenu(host_.host, menu, separator);
-  host_.DefineAndAddCommand(host_.host, docweaveMappings, menu, "HTMLMappings",
-                            "HTML Mappings...", "\\!ftm");
+  host_.DefineAndAddCommand(host_.host, docweaveMappings, menu, "HTMLMappings", "HTML Mappings...",
+                            "\\!ftm");
   host_.DefineAndAddCommand(host_.host, docweaveConvert, menu, "HTMLConvert", "HTML Convert",
                             "\\!ftn");
   host_.DefineAndAddCommand(host_.host, docweaveInfo, menu, "HTMLInfo", "HTML Info...", "\\!fti");
@@ -76,10 +77,17 @@ int docweavePlugin::Command(int number) {
     return 0;
   }
   switch (number) {
-    case docweaveMappings: RunCommand("mapping"); break;
-    case docweaveConvert: RunCommand("convert"); break;
-    case docweaveInfo: ShowInfo(); break;
-    default: break;
+    case docweaveMappings:
+      RunCommand("mapping");
+      break;
+    case docweaveConvert:
+      RunCommand("convert");
+      break;
+    case docweaveInfo:
+      ShowInfo();
+      break;
+    default:
+      break;
   }
   return 0;
 }
@@ -150,7 +158,7 @@ void docweavePlugin::ShowInfo() {
   const std::string path = docweaveBelowHome(home, "fminit/docweave/moreinfo.doc");
   dwParams* params = host_.GetOpenDefaultParams(host_.host);
   if (!params) return;
-  static constexpr int kOpenParams[][2] = {{17, 0}, {20, 1}, {21, 10}, {25, 1},
+  static constexpr int kOpenParams[][2] = {{17, 0},  {20, 1}, {21, 10}, {25, 1},
                                            {24, 11}, {15, 0}, {14, 0}};
   for (const auto& [parameter, value] : kOpenParams) {
     host_.SetParam(host_.host, params, parameter, value);

@@ -17,8 +17,7 @@ inline constexpr const char* docweaveNotSaved =
     "This document has not been saved.  Save the document and try again.";
 inline constexpr const char* docweaveCantStart = "Can't start Korvane Docweave.";
 // Beyond those: a command that cannot reach the converter is said to be lost, never dropped.
-inline constexpr const char* docweaveNotDelivered =
-    "Korvane Docweave did not take the command: ";
+inline constexpr const char* docweaveNotDelivered = "Korvane Docweave did not take the command: ";
 inline constexpr const char* docweaveBadPath =
     "The document's path name contains a line break; Korvane Docweave cannot be given it.";
 

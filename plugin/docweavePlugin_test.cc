@@ -55,8 +55,8 @@ struct FakeHost {
     };
     s.DefineAndAddCommand = [](void* h, int n, dwObject m, const char* tag, const char* label,
                                const char* key) -> dwObject {
-      self(h).calls.push_back("define " + std::to_string(n) + " " + std::to_string(m) + " " +
-                              tag + " " + label + " " + key);
+      self(h).calls.push_back("define " + std::to_string(n) + " " + std::to_string(m) + " " + tag +
+                              " " + label + " " + key);
       return 200 + n;
     };
     s.RequestNotification = [](void* h, int n, int on) {
@@ -185,14 +185,13 @@ TEST_F(docweavePluginTest, InitialisingAddsTheSeparatorThreeCommandsAndTheQuitNo
   plugin_.Initialize(2);  // only the first initialisation does anything
   EXPECT_TRUE(host_.calls.empty());
   plugin_.Initialize(1);
-  const std::vector<std::string> expected{
-      "named 55 UtilitiesMenu",
-      "named 57 Separator1",
-      "add 100 101",
-      "define 1 100 HTMLMappings HTML Mappings... \\!ftm",
-      "define 2 100 HTMLConvert HTML Convert \\!ftn",
-      "define 3 100 HTMLInfo HTML Info... \\!fti",
-      "notify 27 1"};
+  const std::vector<std::string> expected{"named 55 UtilitiesMenu",
+                                          "named 57 Separator1",
+                                          "add 100 101",
+                                          "define 1 100 HTMLMappings HTML Mappings... \\!ftm",
+                                          "define 2 100 HTMLConvert HTML Convert \\!ftn",
+                                          "define 3 100 HTMLInfo HTML Info... \\!fti",
+                                          "notify 27 1"};
   EXPECT_EQ(host_.calls, expected);
 }
 

@@ -26,7 +26,8 @@ class Process {
   // Runs `args` with exactly the environment `env`; output files go to `dir`.
   Process(const std::vector<std::string>& args, const std::vector<std::string>& env,
           const std::string& dir, const std::string& input = "/dev/null")
-      : out_(dir + "/out." + std::to_string(counter_)), err_(dir + "/err." + std::to_string(counter_)) {
+      : out_(dir + "/out." + std::to_string(counter_)),
+        err_(dir + "/err." + std::to_string(counter_)) {
     ++counter_;
     pid_ = ::fork();
     if (pid_ == 0) {
