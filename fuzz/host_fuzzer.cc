@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/channelKeystrokes.h"
 #include "host/hostMif.h"
 #include "host/hostSendKeys.h"
 
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   hostParseSendKeys(text, &keys, &error);
 
-  if (!hostParseSendKeys(hostSendKeysLiteral(text), &keys, &error)) std::abort();
+  if (!hostParseSendKeys(channelSendKeysLiteral(text), &keys, &error)) std::abort();
   std::string typed;
   for (const hostKey& k : keys) typed += k.ch;
   if (typed != text) std::abort();

@@ -49,11 +49,13 @@ class hostEndToEndTest : public testing::Test {
     ::chmod(runtime_.path().c_str(), 0700);
   }
   ~hostEndToEndTest() override {
+    if (writer_ >= 0) ::close(writer_);
+    host_.reset();  // killed by its id if a failed test left it running
+    if (converter_ == 0) converter_ = Converter();
     if (converter_ > 0) {
       ::kill(converter_, SIGKILL);
       ::waitpid(converter_, nullptr, 0);
     }
-    if (writer_ >= 0) ::close(writer_);
   }
 
   // Starts the host reading its script from a pipe that Send writes to.

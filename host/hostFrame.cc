@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "channel/channelKeystrokes.h"
 #include "channel/channelSocket.h"
 #include "host/hostMif.h"
 #include "host/hostSendKeys.h"
@@ -195,8 +196,8 @@ bool hostFrame::OpenSocket() {
 int hostFrame::Execute(const std::string& request) {
   const std::string path = between(request, "[FileOpen(", ")]");
   if (!path.empty()) return OpenDocument(path) ? 1 : 0;
-  if (request.rfind("[SendKeys(", 0) == 0) {
-    const std::string text = between(request, "[SendKeys(", ")]");
+  std::string text;
+  if (channelSendKeysOf(request, &text)) {
     std::vector<hostKey> keys;
     std::string error;
     if (!hostParseSendKeys(text, &keys, &error) || !keyboard_.Type(keys, &error)) {
@@ -486,7 +487,7 @@ bool hostFrame::RunLine(const std::string& raw) {
     return Wait(seconds);
   }
   if (word == "keys") {
-    if (Execute("[SendKeys(" + arg + ")]")) return true;
+    if (Execute(channelSendKeysRequest(arg))) return true;
     return fail("the keys were not all taken");
   }
   if (word == "quit" && arg.empty()) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "channel/channelKeystrokes.h"
 #include "channel/channelSocket.h"
 #include "host/hostSendKeys.h"
 #include "tests/support/vTestScratch.h"
@@ -28,8 +29,8 @@ class hostFrameTest : public testing::Test {
  protected:
   hostFrameTest() : host_(home_.path(), out_, err_) {}
   // Types `keys` (written in SendKeys notation) through the socket's request text.
-  int Keys(const std::string& keys) { return host_.Execute("[SendKeys(" + keys + ")]"); }
-  std::string Literal(const std::string& path) { return hostSendKeysLiteral(path); }
+  int Keys(const std::string& keys) { return host_.Execute(channelSendKeysRequest(keys)); }
+  std::string Literal(const std::string& path) { return channelSendKeysLiteral(path); }
 
   vScratchDirectory home_, docs_, runtime_;
   vScopedEnvironment xdg_{"XDG_RUNTIME_DIR", runtime_.path()};

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "channel/channelKeystrokes.h"
+
 namespace {
 
 struct Named {
@@ -15,8 +17,6 @@ constexpr Named kNamed[] = {
     {"tab", hostKey::kTab},       {"enter", hostKey::kEnter},         {"esc", hostKey::kEscape},
     {"escape", hostKey::kEscape}, {"backspace", hostKey::kBackspace}, {"bs", hostKey::kBackspace},
     {"bksp", hostKey::kBackspace}};
-
-constexpr std::string_view kSigns = "%+^~(){}";
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -101,7 +101,7 @@ bool hostParseSendKeys(std::string_view text, std::vector<hostKey>* keys, std::s
       if (number.empty()) count = 1;
       inside = inside.substr(0, blank);
     }
-    if (inside.size() == 1 && kSigns.find(inside[0]) != std::string_view::npos) {
+    if (inside.size() == 1 && channelSendKeysSigns.find(inside[0]) != std::string_view::npos) {
       emit({hostKey::kChar, inside[0]}, count);
       continue;
     }
@@ -123,18 +123,4 @@ bool hostParseSendKeys(std::string_view text, std::vector<hostKey>* keys, std::s
     return false;
   }
   return true;
-}
-
-std::string hostSendKeysLiteral(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (kSigns.find(c) != std::string_view::npos) {
-      out += '{';
-      out += c;
-      out += '}';
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }

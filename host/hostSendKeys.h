@@ -20,8 +20,4 @@ struct hostKey {
 // The keys of `text`; false with the reason (and the position) when the notation is broken.
 bool hostParseSendKeys(std::string_view text, std::vector<hostKey>* keys, std::string* error);
 
-// A file name written so that hostParseSendKeys gives back its characters: the notation's signs
-// are put in braces. The converter's side uses the same rule when it types paths.
-std::string hostSendKeysLiteral(std::string_view text);
-
 #endif  // DOCWEAVE_HOST_HOSTSENDKEYS_H_

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "channel/channelKeystrokes.h"
+
 namespace {
 
 std::string describe(const std::vector<hostKey>& keys) {
@@ -72,11 +74,11 @@ TEST(hostParseSendKeys, RefusesBrokenNotationAndSaysWhere) {
   }
 }
 
-TEST(hostSendKeysLiteral, GivesBackEveryCharacterOfAPath) {
+TEST(hostParseSendKeys, GivesBackEveryCharacterOfAPath) {
   const std::string path = "/tmp/a+b%c^d~e(f)g{h}i j.mif";
   std::vector<hostKey> keys;
   std::string error;
-  ASSERT_TRUE(hostParseSendKeys(hostSendKeysLiteral(path), &keys, &error)) << error;
+  ASSERT_TRUE(hostParseSendKeys(channelSendKeysLiteral(path), &keys, &error)) << error;
   std::string typed;
   for (const hostKey& k : keys) {
     EXPECT_FALSE(k.alt || k.shift || k.ctrl);
