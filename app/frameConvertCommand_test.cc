@@ -125,9 +125,9 @@ TEST(frameDocweaveCommandTest, HelpAndVersionAreInformation) {
     const RunResult version = run(args);
     EXPECT_EQ(version.status, 0);
     ASSERT_EQ(version.messages.size(), 1u);
-    EXPECT_EQ(
-        version.messages[0],
-        std::make_pair(vMessageKind::kInfo, std::string("Korvane Docweave Vintner version 1.5")));
+    EXPECT_EQ(version.messages[0],
+              std::make_pair(vMessageKind::kInfo,
+                             std::string("Korvane Docweave Vintner version ") + DOCWEAVE_VERSION));
   }
 }
 

@@ -20,7 +20,7 @@ class vFile;
 // The identity the converter gives its application object.
 inline constexpr const char* frameProduct = "Korvane";
 inline constexpr const char* frameEdition = "Vintner";
-inline constexpr const char* frameVersion = "1.5";
+inline constexpr const char* frameVersion = DOCWEAVE_VERSION;  // the project version (CMake)
 // "Korvane Docweave Vintner version 1.5" for the application object's fields.
 std::string frameVersionText(const vApp& app);
 

@@ -2,7 +2,7 @@
 # Sources are the folder's *.cc files except *_test.cc, *_main.cc, the
 # other platform's *-windows.cc and the window kit's *-qt.cc (which the
 # folder builds itself); tests are the folder's other *_test.cc files,
-# linked into NAME_tests and registered with ctest.
+# linked into NAME_tests and registered with ctest (when BUILD_TESTING is on).
 function(docweave_component name)
   cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
@@ -18,16 +18,16 @@ function(docweave_component name)
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
   list(FILTER tests EXCLUDE REGEX "-qt_test\\.cc$")
-  if(tests)
+  if(tests AND BUILD_TESTING)
     add_executable(${name}_tests ${tests})
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name}_tests PRIVATE
       DOCWEAVE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       DOCWEAVE_BINARY_DIR="${CMAKE_BINARY_DIR}"
-      DOCWEAVE_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+      DOCWEAVE_SHARED_DIR="${DOCWEAVE_SHARED_DIR}")
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "DOCWEAVE_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
+      PROPERTIES ENVIRONMENT "DOCWEAVE_SHARED_DIR=${DOCWEAVE_SHARED_DIR}")
   endif()
   # Each NAME_main.cc is the small main of a program NAME over this library
   # (build/bin); programs listed in DOCWEAVE_FMHOME_PROGRAMS go to build/fmhome.

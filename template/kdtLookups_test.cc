@@ -112,7 +112,9 @@ TEST_F(LookupsTest, MapCharactersOfLongTextsFollowTheRule) {
   normal->passThrough()->insert(kdtStr("q"), kdtStr("Q"));
   normal->passThrough()->insert(kdtStr("xy"), kdtStr("XY"));
   // Enough keys that a short text is mapped without walking the tables first.
-  for (int i = 0; i < 200; ++i) normal->AddSorted("k" + std::to_string(i), kdtStr("K"));
+  // (Appended rather than "k" + std::to_string(i): GCC 12 warns falsely on that insert at the front.)
+  for (int i = 0; i < 200; ++i)
+    normal->AddSorted(std::string("k").append(std::to_string(i)), kdtStr("K"));
   std::string text;
   unsigned seed = 7;
   const char alphabet[] = "abcdqxyz&<> \t\xd5";
