@@ -1,6 +1,14 @@
 // `docweave convert`: reading the command line, loading the template, converting each file.
 #include "app/frameConvertCommand.h"
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
 #include "app/frameConverter.h"
 #include "app/frameDefaultTemplate.h"
 #include "app/frameSendCommand.h"
@@ -11,53 +19,94 @@
 #include "support/vMessageSink.h"
 #include "template/kdtFileSet.h"
 
+namespace {
+
+// An option that takes a value: its names, where the value goes and what the value is.
+struct ValueOption {
+  const char* shortName;  // null when the option has none
+  const char* longName;
+  const char* value;
+  std::string frameConvertOptions::*field;
+};
+constexpr ValueOption kValueOptions[] = {
+    {nullptr, "--template", "a template file (FILE.kdt)", &frameConvertOptions::templatePath},
+    {"-o", "--output", "a folder (DIR)", &frameConvertOptions::outputPath},
+    {nullptr, "--edition", "Vintner or Foundry", &frameConvertOptions::edition},
+};
+
+// Shows only errors (and the last word before a fatal exit) while it is installed.
+class QuietMessages : public vMessageSink {
+ public:
+  QuietMessages() : next_(install(this)) {}
+  ~QuietMessages() override { install(next_); }
+  QuietMessages(const QuietMessages&) = delete;
+  QuietMessages& operator=(const QuietMessages&) = delete;
+  void show(vMessageKind kind, std::string_view text) override {
+    if (kind == vMessageKind::kError || kind == vMessageKind::kFatal) next_->show(kind, text);
+  }
+
+ private:
+  vMessageSink* next_;
+};
+
+}  // namespace
+
 bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOptions* options,
                            std::string* error) {
   *options = frameConvertOptions();
-  bool templateGiven = false;
+  bool given[std::size(kValueOptions)] = {};
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
       options->files.push_back(arg);
-    } else if (arg == "--") {
+      continue;
+    }
+    if (arg == "--") {
       optionsEnded = true;
-    } else if (arg == "--help" || arg == "-h") {
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
       options->help = true;
-    } else if (arg == "--version") {
+      continue;
+    }
+    if (arg == "--version") {
       options->version = true;
-    } else if (arg == "--convert-images") {
+      continue;
+    }
+    if (arg == "--convert-images") {
       options->convertImages = true;
-    } else if (arg == "--template" || arg.starts_with("--template=")) {
-      if (templateGiven) {
-        *error = "--template may be given only once";
+      continue;
+    }
+    if (arg == "--quiet" || arg == "-q") {
+      options->quiet = true;
+      continue;
+    }
+    bool known = false;
+    for (std::size_t k = 0; k < std::size(kValueOptions) && !known; ++k) {
+      const ValueOption& option = kValueOptions[k];
+      const std::string longName = option.longName;
+      const bool separate = arg == longName || (option.shortName && arg == option.shortName);
+      if (!separate && !arg.starts_with(longName + "=")) continue;
+      known = true;
+      if (given[k]) {
+        *error = longName + " may be given only once";
         return false;
       }
-      templateGiven = true;
-      if (arg == "--template") {
-        if (i + 1 == args.size()) {
-          *error = "--template needs a template file (FILE.kdt)";
-          return false;
-        }
-        options->templatePath = args[++i];
+      given[k] = true;
+      std::string& value = options->*option.field;
+      if (!separate) {
+        value = arg.substr(longName.size() + 1);
       } else {
-        options->templatePath = arg.substr(std::string("--template=").size());
+        value = i + 1 < args.size() ? args[++i] : std::string();
       }
-      if (options->templatePath.empty()) {
-        *error = "--template needs a template file (FILE.kdt)";
+      const bool edition = option.field == &frameConvertOptions::edition;
+      if (value.empty() || (edition && value != "Vintner" && value != "Foundry")) {
+        *error = longName + " needs " + option.value;
         return false;
       }
-    } else if (arg == "--edition" || arg.starts_with("--edition=")) {
-      if (arg == "--edition" && i + 1 < args.size()) {
-        options->edition = args[++i];
-      } else {
-        options->edition = arg == "--edition" ? std::string() : arg.substr(10);
-      }
-      if (options->edition != "Vintner" && options->edition != "Foundry") {
-        *error = "--edition needs Vintner or Foundry";
-        return false;
-      }
-    } else {
+    }
+    if (!known) {
       *error = "unknown option " + arg;
       return false;
     }
@@ -70,35 +119,87 @@ bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOpt
 }
 
 std::string frameConvertUsage() {
-  return "usage: docweave convert [--template FILE.kdt] [--convert-images]\n"
-         "                        [--edition Vintner|Foundry] FILE.mif...\n"
-         "       docweave send [--wait] [--start] COMMAND [DOCUMENT [MIF]]\n"
-         "       docweave            (no arguments: the windowed converter, which maps formats\n"
-         "                            and serves the host plug-in; QT_QPA_PLATFORM=offscreen\n"
-         "                            runs it without a display)\n"
+  // Laid out for help2man, which makes the manual page from it: "Usage:" lines, then sections
+  // whose options start with "-" and whose descriptions start in one column.
+  return "Usage: docweave convert [OPTION]... FILE.mif...\n"
+         "  or:  docweave send [--wait] [--start] COMMAND [DOCUMENT [MIF]]\n"
+         "  or:  docweave\n"
+         "  or:  docweave --help | --version\n"
+         "Converts FrameMaker documents saved as MIF into linked HTML pages.\n"
          "\n"
-         "Converts each MIF file into HTML pages written next to it, with the default template\n"
-         "fminit/docweave/vintner.kdt below FMHome ([FrameMaker5] FMHome of win.ini in the\n"
-         "profile directory; by default the directory that holds docweave).\n"
+         "A mapping template maps the document's formats to styles whose macro texts\n"
+         "write the HTML: by default fminit/docweave/vintner.kdt below FMHome\n"
+         "([FrameMaker5] FMHome of win.ini in the profile directory; by default the\n"
+         "directory that holds docweave). Without arguments docweave is the windowed\n"
+         "converter, which maps formats and serves the host plug-in;\n"
+         "QT_QPA_PLATFORM=offscreen runs it without a display.\n"
          "\n"
-         "  --template FILE.kdt  use this template instead of the default one\n"
-         "  --convert-images     convert imported EPS, PostScript and PDF graphics to PNG (with\n"
-         "                       Ghostscript) and WMF ones to SVG (with wmf2svg) when no image a\n"
-         "                       browser shows is found beside them\n"
-         "  --edition NAME       Vintner (the default) reads the MIF file alone; Foundry also has\n"
-         "                       the host application write an intermediate MIF file of each\n"
-         "                       document and read it again with the template's hidden conditions\n"
-         "                       left out, writes the MIF or PostScript files of the tables and\n"
-         "                       frames that the template generates, and runs the commands of\n"
-         "                       @EXECUTE macros while writing; it needs the host application\n"
-         "  --help               show this text\n"
-         "  --version            show the product, edition and version\n"
+         "Commands:\n"
+         "  convert FILE.mif...   convert each MIF file into HTML pages, written next to\n"
+         "                        it; for example: docweave convert ch1.mif ch2.mif\n"
+         "  send COMMAND [DOCUMENT [MIF]]\n"
+         "                        hand convert, mapping or exiting to the running\n"
+         "                        windowed converter, as the host plug-in does;\n"
+         "                        for example: docweave send exiting\n"
          "\n"
-         "Exit status: 0 when every file converted, 1 when one did not, 2 for a usage error,\n"
-         "255 when the template is missing or invalid.";
+         "Options:\n"
+         "  -h, --help            show this text; for example: docweave --help\n"
+         "      --version         show the product, edition and version;\n"
+         "                        for example: docweave --version\n"
+         "\n"
+         "Options of convert:\n"
+         "  -o, --output DIR      write the pages, and the images made for them, into DIR\n"
+         "                        (made if missing) instead of next to each MIF file;\n"
+         "                        links to other documents point at their pages in DIR,\n"
+         "                        other graphics at their files where they are;\n"
+         "                        for example: docweave convert -o html *.mif\n"
+         "  -q, --quiet           show errors and warnings only;\n"
+         "                        for example: docweave convert -q manual.mif\n"
+         "      --template FILE.kdt  use this template instead of the default one;\n"
+         "                        for example: docweave convert --template t.kdt a.mif\n"
+         "      --convert-images  convert imported EPS, PostScript and PDF graphics to PNG\n"
+         "                        (with Ghostscript) and WMF ones to SVG (with wmf2svg)\n"
+         "                        when no image a browser shows is found beside them;\n"
+         "                        for example: docweave convert --convert-images a.mif\n"
+         "      --edition NAME    Vintner (the default) reads the MIF file alone; Foundry\n"
+         "                        also has the host application write an intermediate\n"
+         "                        MIF file of each document and read it again with the\n"
+         "                        template's hidden conditions left out, writes the MIF\n"
+         "                        or PostScript files of the tables and frames that the\n"
+         "                        template generates, and runs the commands of @EXECUTE\n"
+         "                        macros while writing; it needs the host application;\n"
+         "                        for example: docweave convert --edition Foundry a.mif\n"
+         "\n"
+         "Options of send:\n"
+         "      --wait            return only when the command has run (the pages are\n"
+         "                        written); for example: docweave send --wait convert\n"
+         "                        a.mif a.mif\n"
+         "      --start           start the windowed converter from FMHome when none\n"
+         "                        answers; for example: docweave send --start mapping\n"
+         "                        a.mif a.mif\n"
+         "\n"
+         "Each converted file is reported with \"HTML conversion complete.\" or the reason\n"
+         "it did not convert; after several files one line sums the run up, for example\n"
+         "\"12 converted, 1 failed, 37 pages, 3.2 s\".\n"
+         "\n"
+         "Exit status:\n"
+         "  0    every file converted; send: the command was delivered (with --wait: it\n"
+         "       has run); --help and --version\n"
+         "  1    at least one file did not convert; send: no converter answered, or it\n"
+         "       did not take the command\n"
+         "  2    the command line could not be read\n"
+         "  255  the template is missing or invalid";
+}
+
+std::string frameRunSummary(int converted, int failed, int pages, double seconds) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%.1f s", seconds);
+  return std::to_string(converted) + " converted, " + std::to_string(failed) + " failed, " +
+         std::to_string(pages) + (pages == 1 ? " page, " : " pages, ") + time;
 }
 
 int frameConvertCommand(const std::vector<std::string>& args) {
+  const auto start = std::chrono::steady_clock::now();
   frameConvertOptions options;
   std::string error;
   if (!frameParseConvertArgs(args, &options, &error)) {
@@ -114,6 +215,8 @@ int frameConvertCommand(const std::vector<std::string>& args) {
     vMessageSink::info(frameVersionText(app));
     return frameExitConverted;
   }
+  std::optional<QuietMessages> quiet;
+  if (options.quiet) quiet.emplace();
 
   // The shell has expanded the names already: a "$" or "%" in them is part of the file's name.
   const vFile here = vFile::currentDirectory();
@@ -129,13 +232,38 @@ int frameConvertCommand(const std::vector<std::string>& args) {
     fileSet->runtime().insertOrAssign(std::make_shared<vString>(frameConvertImagesKey),
                                       std::make_shared<vInt>(1));
   frameConverter converter(std::move(fileSet));
-  int status = frameExitConverted;
+  if (!options.outputPath.empty()) {
+    const vFile folder = asGiven(options.outputPath);
+    std::string reason = "something else has that name";
+    if (folder.isMissing()) {
+      std::error_code failure;
+      std::filesystem::create_directories(folder.fullPath().str(), failure);
+      if (failure) reason = failure.message();
+    }
+    const vFile made(folder);  // examined again, now that it may exist
+    if (!made.isDirectory()) {
+      vMessageSink::error("docweave convert: the output folder `" + folder.fullPath().str() +
+                          "' cannot be made: " + reason + ".");
+      return frameExitFailed;
+    }
+    converter.SetOutputFolder(made);
+  }
+  int converted = 0, failed = 0, pages = 0;
   for (const std::string& name : options.files) {
     // The MIF file is its own document, so it is never deleted as a temporary copy.
     const vFile file = asGiven(name);
-    if (!converter.RunConvert(file, file)) status = frameExitFailed;
+    if (converter.RunConvert(file, file)) {
+      ++converted;
+    } else {
+      ++failed;
+    }
+    pages += converter.PagesWritten();
   }
-  return status;
+  if (options.files.size() > 1) {
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    vMessageSink::info(frameRunSummary(converted, failed, pages, seconds.count()));
+  }
+  return failed ? frameExitFailed : frameExitConverted;
 }
 
 int frameDocweaveCommand(const std::vector<std::string>& args) {

@@ -1,7 +1,7 @@
 // `docweave convert FILE.mif...`: the converter run from a command line. It loads the default
 // template (or the one given with --template) exactly as the windowed converter does at start-up,
 // then runs the "convert" command on each file in turn with the MIF file as its own document, so
-// the user's file is never deleted and the HTML lands next to it.
+// the user's file is never deleted and the HTML lands next to it (or in the --output folder).
 #ifndef DOCWEAVE_APP_FRAMECONVERTCOMMAND_H_
 #define DOCWEAVE_APP_FRAMECONVERTCOMMAND_H_
 
@@ -18,21 +18,27 @@ inline constexpr int frameExitBadTemplate = 255;  // the template is missing or 
 struct frameConvertOptions {
   bool help = false;
   bool version = false;
-  std::string templatePath;  // empty: the default template below FMHome
+  bool quiet = false;          // errors only: no results, progress or summary
+  std::string templatePath;    // empty: the default template below FMHome
   bool convertImages = false;  // --convert-images: EPS, PDF, WMF graphics converted for the page
   std::string edition = "Vintner";  // or "Foundry"
+  std::string outputPath;           // empty: each document's pages go next to it
   std::vector<std::string> files;
 };
 
-// Reads the arguments after the word "convert": --template FILE (or --template=FILE, at most
-// once), --convert-images, --edition Vintner|Foundry (or --edition=NAME), --help, --version,
-// "--" ending the options, and the files. False with a message in
-// `error` when they cannot be read or name no file (unless --help or --version is given).
+// Reads the arguments after the word "convert": --template FILE, -o/--output DIR and --edition
+// Vintner|Foundry (each also as --NAME=VALUE, at most once), -q/--quiet, --convert-images, --help,
+// --version, "--" ending the options, and the files. False with a message in `error` when they
+// cannot be read or name no file (unless --help or --version is given).
 bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOptions* options,
                            std::string* error);
 
-// The usage text (for --help and after a usage error).
+// The usage text (for --help and after a usage error): every command and option, each with an
+// example. The manual page docweave.1 is made from it.
 std::string frameConvertUsage();
+
+// The summary after a run of several files: "12 converted, 1 failed, 37 pages, 3.2 s".
+std::string frameRunSummary(int converted, int failed, int pages, double seconds);
 
 // Runs `docweave convert` with the arguments after "convert" and returns the exit status.
 // Messages go through the current message sink.

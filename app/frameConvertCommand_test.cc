@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,33 +26,46 @@ using Args = std::vector<std::string>;
 TEST(frameParseConvertArgsTest, ReadsOptionsAndFiles) {
   struct Case {
     Args args;
-    std::string templatePath;
     Args files;
-    bool help, version;
-    bool convertImages = false;
+    std::string templatePath = "";
+    std::string outputPath = "";
+    bool help = false, version = false, quiet = false, convertImages = false;
   };
   const Case cases[] = {
-      {{"a.mif"}, "", {"a.mif"}, false, false},
-      {{"a.mif", "b.mif"}, "", {"a.mif", "b.mif"}, false, false},
-      {{"--template", "t.kdt", "a.mif"}, "t.kdt", {"a.mif"}, false, false},
-      {{"a.mif", "--template=t.kdt"}, "t.kdt", {"a.mif"}, false, false},
-      {{"--", "--template", "-x.mif"}, "", {"--template", "-x.mif"}, false, false},
-      {{"-"}, "", {"-"}, false, false},
-      {{"--help"}, "", {}, true, false},
-      {{"--version"}, "", {}, false, true},
-      {{"-h", "a.mif"}, "", {"a.mif"}, true, false},
-      {{"a.mif", "--convert-images"}, "", {"a.mif"}, false, false, true},
-      {{"--", "--convert-images"}, "", {"--convert-images"}, false, false, false},
+      {.args = {"a.mif"}, .files = {"a.mif"}},
+      {.args = {"a.mif", "b.mif"}, .files = {"a.mif", "b.mif"}},
+      {.args = {"--template", "t.kdt", "a.mif"}, .files = {"a.mif"}, .templatePath = "t.kdt"},
+      {.args = {"a.mif", "--template=t.kdt"}, .files = {"a.mif"}, .templatePath = "t.kdt"},
+      {.args = {"--", "--template", "-x.mif"}, .files = {"--template", "-x.mif"}},
+      {.args = {"-"}, .files = {"-"}},
+      {.args = {"--help"}, .files = {}, .help = true},
+      {.args = {"--version"}, .files = {}, .version = true},
+      {.args = {"-h", "a.mif"}, .files = {"a.mif"}, .help = true},
+      {.args = {"-o", "out", "a.mif"}, .files = {"a.mif"}, .outputPath = "out"},
+      {.args = {"a.mif", "--output", "o u t/"}, .files = {"a.mif"}, .outputPath = "o u t/"},
+      {.args = {"--output=out", "-q", "a.mif"},
+       .files = {"a.mif"},
+       .outputPath = "out",
+       .quiet = true},
+      {.args = {"a.mif", "--quiet", "--template", "t.kdt", "-o", "-q"},
+       .files = {"a.mif"},
+       .templatePath = "t.kdt",
+       .outputPath = "-q",
+       .quiet = true},
+      {.args = {"a.mif", "--convert-images"}, .files = {"a.mif"}, .convertImages = true},
+      {.args = {"--", "--convert-images"}, .files = {"--convert-images"}},
   };
   for (const Case& c : cases) {
     frameConvertOptions options;
     std::string error;
     ASSERT_TRUE(frameParseConvertArgs(c.args, &options, &error)) << c.args[0] << ": " << error;
-    EXPECT_EQ(options.templatePath, c.templatePath);
-    EXPECT_EQ(options.files, c.files);
-    EXPECT_EQ(options.help, c.help);
-    EXPECT_EQ(options.version, c.version);
-    EXPECT_EQ(options.convertImages, c.convertImages);
+    EXPECT_EQ(options.files, c.files) << c.args[0];
+    EXPECT_EQ(options.templatePath, c.templatePath) << c.args[0];
+    EXPECT_EQ(options.outputPath, c.outputPath) << c.args[0];
+    EXPECT_EQ(options.help, c.help) << c.args[0];
+    EXPECT_EQ(options.version, c.version) << c.args[0];
+    EXPECT_EQ(options.quiet, c.quiet) << c.args[0];
+    EXPECT_EQ(options.convertImages, c.convertImages) << c.args[0];
   }
 }
 
@@ -79,6 +93,9 @@ TEST(frameParseConvertArgsTest, RefusesWhatItCannotRead) {
       {{"--template=", "a.mif"}, "--template needs a template file (FILE.kdt)"},
       {{"--template", "t.kdt", "--template", "u.kdt", "a.mif"},
        "--template may be given only once"},
+      {{"a.mif", "-o"}, "--output needs a folder (DIR)"},
+      {{"--output=", "a.mif"}, "--output needs a folder (DIR)"},
+      {{"-o", "x", "a.mif", "--output", "y"}, "--output may be given only once"},
       {{"--verbose", "a.mif"}, "unknown option --verbose"},
       {{"-t", "t.kdt", "a.mif"}, "unknown option -t"},
       {{"--edition", "foundry", "a.mif"}, "--edition needs Vintner or Foundry"},
@@ -97,10 +114,15 @@ struct RunResult {
   std::vector<std::pair<vMessageKind, std::string>> messages;
 };
 
+// The run's messages without the progress texts.
 RunResult run(const Args& args) {
   vMessageCapture capture;
   const int status = frameDocweaveCommand(args);
-  return {status, capture.messages()};
+  RunResult result{status, {}};
+  for (const auto& message : capture.messages()) {
+    if (message.first != vMessageKind::kStatus) result.messages.push_back(message);
+  }
+  return result;
 }
 
 TEST(frameDocweaveCommandTest, UsageErrorsEndWithStatusTwo) {
@@ -110,7 +132,7 @@ TEST(frameDocweaveCommandTest, UsageErrorsEndWithStatusTwo) {
     EXPECT_EQ(result.status, frameExitUsage);
     ASSERT_EQ(result.messages.size(), 1u);
     EXPECT_EQ(result.messages[0].first, vMessageKind::kError);
-    EXPECT_NE(result.messages[0].second.find("usage: docweave convert"), std::string::npos);
+    EXPECT_NE(result.messages[0].second.find("Usage: docweave convert"), std::string::npos);
   }
 }
 
@@ -119,7 +141,7 @@ TEST(frameDocweaveCommandTest, HelpAndVersionAreInformation) {
   EXPECT_EQ(help.status, 0);
   ASSERT_EQ(help.messages.size(), 1u);
   EXPECT_EQ(help.messages[0].first, vMessageKind::kInfo);
-  EXPECT_TRUE(help.messages[0].second.starts_with("usage: docweave convert"));
+  EXPECT_TRUE(help.messages[0].second.starts_with("Usage: docweave convert"));
 
   for (const Args& args : {Args{"--version"}, Args{"convert", "--version"}}) {
     const RunResult version = run(args);
@@ -197,6 +219,85 @@ TEST(frameDocweaveCommandTest, FileNamesAreTakenAsTheyAre) {
   EXPECT_EQ(result.messages.back(),
             std::make_pair(vMessageKind::kInfo, std::string("HTML conversion complete.")));
   EXPECT_EQ(vScratchDirectory::read(mif).substr(0, 14), "<MIFFile 5.00>");
+}
+
+constexpr const char* kOnePage =
+    "<MIFFile 5.00>\n<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
+    "<TextFlow <Para <ParaLine <TextRectID 7> <String `x'>>>>\n";
+
+std::vector<std::string> filesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    names.push_back(std::filesystem::relative(entry.path(), dir).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// -o makes the folder with its parents and writes the pages there, none beside the MIF file; a
+// folder that cannot be made ends the run before any conversion.
+TEST(frameDocweaveCommandTest, OutputFolderIsMadeAndHoldsThePages) {
+  vScratchDirectory dir;
+  const std::string templateFile = dir.write("t.kdt", kdtTemplateText(kdtFileSet()));
+  const std::string mif = dir.write("a.mif", kOnePage);
+  const RunResult result = run({"convert", "--template", templateFile, "-o", dir / "x/y/", mif});
+  EXPECT_EQ(result.status, frameExitConverted);
+  ASSERT_FALSE(result.messages.empty());
+  EXPECT_EQ(result.messages.back(),
+            std::make_pair(vMessageKind::kInfo, std::string("HTML conversion complete.")));
+  EXPECT_EQ(filesIn(dir.path()),
+            (std::vector<std::string>{"a.mif", "t.kdt", "x", "x/y", "x/y/a.new"}));
+
+  dir.write("file", "");
+  const RunResult refused = run({"convert", "--template", templateFile, "-o", dir / "file", mif});
+  EXPECT_EQ(refused.status, frameExitFailed);
+  ASSERT_EQ(refused.messages.size(), 1u);
+  EXPECT_EQ(refused.messages[0],
+            std::make_pair(vMessageKind::kError,
+                           "docweave convert: the output folder `" + (dir / "file") +
+                               "' cannot be made: something else has that name."));
+  const RunResult below = run({"convert", "--template", templateFile, "-o", dir / "file/z", mif});
+  EXPECT_EQ(below.status, frameExitFailed);
+  ASSERT_EQ(below.messages.size(), 1u);
+  EXPECT_TRUE(below.messages[0].second.starts_with("docweave convert: the output folder `" +
+                                                   (dir / "file/z") + "' cannot be made: "))
+      << below.messages[0].second;
+  EXPECT_EQ(filesIn(dir.path()),
+            (std::vector<std::string>{"a.mif", "file", "t.kdt", "x", "x/y", "x/y/a.new"}));
+}
+
+// Several files end with one summary line; -q leaves only the errors.
+TEST(frameDocweaveCommandTest, SummaryAfterSeveralFilesAndQuietShowsErrorsOnly) {
+  vScratchDirectory dir;
+  const std::string templateFile = dir.write("t.kdt", kdtTemplateText(kdtFileSet()));
+  const std::string good = dir.write("good.mif", kOnePage);
+  const std::string missing = dir / "missing.mif";
+
+  const RunResult one = run({"convert", "--template", templateFile, good});
+  ASSERT_EQ(one.messages.size(), 1u);  // no summary for a single file
+  EXPECT_EQ(one.messages[0].second, "HTML conversion complete.");
+
+  const RunResult several = run({"convert", "--template", templateFile, good, missing, good});
+  EXPECT_EQ(several.status, frameExitFailed);
+  ASSERT_FALSE(several.messages.empty());
+  EXPECT_EQ(several.messages.back().first, vMessageKind::kInfo);
+  EXPECT_TRUE(std::regex_match(several.messages.back().second,
+                               std::regex(R"(2 converted, 1 failed, 2 pages, \d+\.\d s)")))
+      << several.messages.back().second;
+
+  vMessageCapture quiet;  // progress texts included
+  EXPECT_EQ(
+      frameDocweaveCommand({"convert", "-q", "--template", templateFile, good, missing, good}),
+      frameExitFailed);
+  ASSERT_EQ(quiet.messages().size(), 1u);
+  EXPECT_EQ(quiet.messages()[0].first, vMessageKind::kError);
+  EXPECT_TRUE(quiet.messages()[0].second.starts_with("The specified file `missing.mif'"));
+}
+
+TEST(frameRunSummaryTest, CountsAndTenthsOfASecond) {
+  EXPECT_EQ(frameRunSummary(12, 1, 37, 3.24), "12 converted, 1 failed, 37 pages, 3.2 s");
+  EXPECT_EQ(frameRunSummary(1, 0, 1, 0.04), "1 converted, 0 failed, 1 page, 0.0 s");
+  EXPECT_EQ(frameRunSummary(0, 2, 0, 61.96), "0 converted, 2 failed, 0 pages, 62.0 s");
 }
 
 // Cut anywhere inside a statement (one the reader skips included), a document converts to nothing:

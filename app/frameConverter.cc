@@ -4,6 +4,7 @@
 #include "app/frameBusy.h"
 #include "app/frameDefaultTemplate.h"
 #include "app/frameMifDriver.h"
+#include "passes/framePassBase.h"
 #include "support/vApp.h"
 #include "support/vFile.h"
 #include "support/vMessageSink.h"
@@ -108,9 +109,12 @@ bool frameConverter::LoadDocument(const vFile& document, const vFile& mifFile) {
   // The parent of the full path: unlike its text before the last separator, also right for a
   // file in the root directory. Made without environment expansion: the folder's name is a
   // name, whatever "$" or "%" it holds.
+  const auto* outputFolder =
+      dynamic_cast<const vFile*>(fileSet_->runtime().find(vString(frameOutputFolderKey)));
   fileSet_->options()->put(
       kdtTok::DestDir,
-      std::make_shared<vFile>(vPath::resolve(mif.fullPath(), ".."), mif, vString()));
+      outputFolder ? std::make_shared<vFile>(*outputFolder)
+                   : std::make_shared<vFile>(vPath::resolve(mif.fullPath(), ".."), mif, vString()));
 
   frameMifDriver driver(*fileSet_);
   const bool scanned = driver.ScanFile(1) != 0;
@@ -126,10 +130,12 @@ bool frameConverter::RunConvert(const std::string& document, const std::string& 
 bool frameConverter::RunConvert(const vFile& document, const vFile& mifFile) {
   frameBusyScope busy;
   bool converted = false;
+  pagesWritten_ = 0;
   if (LoadDocument(document, mifFile)) {
     frameMifDriver driver(*fileSet_);
     const int index = fileSet_->files()->index();
     converted = driver.ScanFileAndDependents(index) != 0 && driver.ConvertFile(index) != 0;
+    pagesWritten_ = driver.PagesWritten();
     ReleaseDocumentMif();
     if (converted) {
       vMessageSink::info(frameConversionComplete);
@@ -142,6 +148,16 @@ bool frameConverter::RunConvert(const vFile& document, const vFile& mifFile) {
   }
   view_->SyncSelection();
   return converted;
+}
+
+void frameConverter::SetOutputFolder(const vFile& folder) {
+  const vString key(frameOutputFolderKey);
+  if (folder.name().empty()) {
+    fileSet_->runtime().remove(key);
+  } else {
+    fileSet_->runtime().insertOrAssign(std::make_shared<vString>(key),
+                                       std::make_shared<vFile>(folder));
+  }
 }
 
 void frameConverter::Convert(const std::string& document, const std::string& mifFile) {

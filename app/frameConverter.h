@@ -57,6 +57,13 @@ class frameConverter : public frameCommandHandler {
   bool RunConvert(const std::string& document, const std::string& mifFile);
   bool RunConvert(const vFile& document, const vFile& mifFile);
 
+  // Where the load step sends the pages: into `folder` (a directory that exists) for every
+  // document from now on, links to other documents pointing at their pages there too; an empty
+  // file puts each document's pages beside its MIF file again, as by default.
+  void SetOutputFolder(const vFile& folder);
+  // The pages the last "convert" wrote.
+  int PagesWritten() const { return pagesWritten_; }
+
   void Convert(const std::string& document, const std::string& mifFile) override;
   void Mapping(const std::string& document, const std::string& mifFile) override;
   void Exiting() override;
@@ -71,6 +78,7 @@ class frameConverter : public frameCommandHandler {
   std::map<std::string, std::shared_ptr<kdtFile>> earlierDocuments_;
   frameConverterView defaultView_;
   frameConverterView* view_;
+  int pagesWritten_ = 0;
 };
 
 #endif  // DOCWEAVE_APP_FRAMECONVERTER_H_

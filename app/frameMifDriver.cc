@@ -149,6 +149,7 @@ std::string frameMifDriver::UnsafeOutput(kdtFile& entry) const {
 int frameMifDriver::ConvertFile(int index) {
   if (index == 0) vAssertFailed("SomeSelected!=0", "frameMif", __LINE__);
   kdtFile& entry = Entry(index);
+  pagesWritten_ = 0;
   if (const std::string unsafe = UnsafeOutput(entry); !unsafe.empty()) {
     entry.converted = 0;
     LastError(fileSet_) = vString(unsafe);
@@ -183,6 +184,7 @@ int frameMifDriver::ConvertFile(int index) {
       LastError(fileSet_) = vString(pass.macroErrors().Text(entry.mifFileInfo().fullPath().str()));
       result = 0;
     }
+    pagesWritten_ = pass.pagesWritten();
   }
   entry.converted = result ? 1 : 0;
   if (!result) RecordFailure(index, "could not be converted.\n");

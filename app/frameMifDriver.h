@@ -28,6 +28,8 @@ class frameMifDriver {
   // Converts entry `index` to HTML: 1 on success, else 0; sets the entry's converted flag to
   // match. A conversion that fails does not write the page it was building.
   int ConvertFile(int index);
+  // The pages the last ConvertFile put in place.
+  int PagesWritten() const { return pagesWritten_; }
 
   // 1 when the entry needs no new scan: its scan-needed flag is clear, its document and MIF file
   // are unchanged since they were last examined, both still exist, and the MIF file is not older
@@ -53,6 +55,7 @@ class frameMifDriver {
   void RecordFailure(int index, const std::string& what);
 
   kdtFileSet& fileSet_;
+  int pagesWritten_ = 0;
 };
 
 #endif  // DOCWEAVE_APP_FRAMEMIFDRIVER_H_

@@ -137,7 +137,7 @@ void frameConvertPass::Callback(int kind, const vString& name, const vSlist& arg
     }
     case kdtMacroCall: {
       if (const vFile* file = FileBuiltin(name.view())) {
-        output = kdtMacroFormatFile(*file, Document(), arguments);
+        output = kdtMacroFormatFile(*file, PageFolder(), arguments);
         return;
       }
       if (name == "IMPORT" && !arguments.empty()) output = kdtMacroImport(arguments);
@@ -383,19 +383,18 @@ void frameConvertPass::ParaLine_AFrame(const vInt* frame) {
       image = true;
       vString path = GifName(it->second);
       vLogCategory("frameConvertPass::ParaLine_AFrame") << path.view() << std::endl;
-      const kdtFileSet_Options* options = fileSet_.options();
-      const vFile* destDir = options ? options->destDir() : nullptr;
+      // The document names its graphics relative to itself; the page, relative to its folder.
       vFile graphic;
-      TranslateDIPathRelative(path, graphic, destDir ? *destDir : Document());
+      TranslateDIPathRelative(path, graphic, Document());
       if (images_) graphic = PageImage(it->second, graphic);
       vLogCategory("frameConvertPass::ParaLine_AFrame") << graphic.fullPath().view() << std::endl;
-      vFile relative = vFile::relativeName(Document(), graphic);
+      vFile relative = vFile::relativeName(PageFolder(), graphic);
       vLogCategory("frameConvertPass::ParaLine_AFrame")
           << relative.fullPath().view() << ", " << relative.name().view() << std::endl;
       fileBuiltins_["REFFILE"] = relative;
     } else if (const vFile* embedded = images_ ? images_->Embedded(id) : nullptr) {
       image = true;
-      fileBuiltins_["REFFILE"] = vFile::relativeName(Document(), *embedded);
+      fileBuiltins_["REFFILE"] = vFile::relativeName(PageFolder(), *embedded);
     }
   }
   auto unique = frameUniques_.find(id);

@@ -53,6 +53,8 @@ class frameConvertPass : public framePassBase {
   const frameMacroErrors& macroErrors() const { return macroErrors_; }
   // The characters of the pages that HTML does not allow, decoded or replaced.
   const frameHtmlTextReport& htmlText() const { return htmlText_; }
+  // The pages put in place so far (renamed over the older ones).
+  int pagesWritten() const { return pagesWritten_; }
 
   const vFile& MifFile() override;
   void Pgf_End() override;
@@ -113,8 +115,11 @@ class frameConvertPass : public framePassBase {
   // "Tables", "AnchoredFrames": replaces `text` by the expansion for the named table or frame.
   void WriteExternFile(const vString& name, int kind, vString& text);
   // The predicted first output file of a document the split table does not know, relative
-  // to the document being converted.
+  // to the folder of the pages being written.
   vFile DocumentOutputFile(const vFile& document) const;
+  // What relative names in a page start from: the folder the pages are written to (the options'
+  // DestDir), else the document.
+  const vFile& PageFolder() const { return pageFolder_; }
   // "Foundry": the PostScript and MIF files of tables and frames.
   void GenerateExternFiles();
 
@@ -206,6 +211,7 @@ class frameConvertPass : public framePassBase {
   std::unordered_map<int, int> frameUniques_, tableUniques_;
   std::shared_ptr<frameFileSplit> split_;
   std::unique_ptr<frameImages> images_;  // only when the template asks for web images
+  vFile pageFolder_;
 
   vString lineEndings_;
   vString emptyFont_;
@@ -216,6 +222,7 @@ class frameConvertPass : public framePassBase {
   frameHtmlTextReport htmlText_;
   // Pages written to the disk under their temporary names, put in place by Finish().
   std::vector<std::unique_ptr<framePageFile>> pendingPages_;
+  int pagesWritten_ = 0;
   bool finished_ = false;
 
   // Tables: the one being read, and the finished ones until the body anchors them.

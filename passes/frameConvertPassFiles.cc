@@ -43,6 +43,11 @@ int frameConvertPass::ListCount() const {
 }
 
 void frameConvertPass::StartOutputFiles() {
+  // Relative names in the pages start where the pages go: DestDir (itself when it is a
+  // directory, as the names of the pages are placed).
+  const kdtFileSet_Options* options = fileSet_.options();
+  const vFile* destDir = options ? options->destDir() : nullptr;
+  pageFolder_ = destDir && !destDir->name().empty() ? *destDir : Document();
   int first = NewFileNumber();
   int count = ListCount();
   vFile firstFile, lastFile;
@@ -122,6 +127,7 @@ void frameConvertPass::CommitPages() {
       LastError() = "Unable to write the HTML file " + vString(page->path());
       break;
     }
+    ++pagesWritten_;
   }
   pendingPages_.clear();
 }
@@ -185,8 +191,11 @@ vFile frameConvertPass::DocumentOutputFile(const vFile& document) const {
   if (!options) return document;
   vString name = LinkedDocumentName(kdtBaseName(document.name().view()), extension.view(), *options,
                                     frameKdtEdition());
-  vFile beside(name, document, vString());
-  return vFile::relativeName(Document(), beside);
+  // Pages lie beside their documents, or all in the one output folder of the run.
+  const auto* folder =
+      dynamic_cast<const vFile*>(fileSet_.runtime().find(vString(frameOutputFolderKey)));
+  vFile page(name, folder ? *folder : document, vString());
+  return vFile::relativeName(PageFolder(), page);
 }
 
 namespace {

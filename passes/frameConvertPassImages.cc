@@ -31,10 +31,9 @@ void frameConvertPass::StartImages() {
 }
 
 vFile frameConvertPass::PageImage(const vString& path, const vFile& fallback) {
-  const kdtFileSet_Options* options = fileSet_.options();
-  const vFile* destDir = options ? options->destDir() : nullptr;
+  // Found relative to the document, as the document names it.
   vFile referenced;
-  TranslateDIPathRelative(path, referenced, destDir ? *destDir : Document());
+  TranslateDIPathRelative(path, referenced, Document());
   return images_->PageImage(referenced, fallback);
 }
 

@@ -34,6 +34,9 @@ inline constexpr const char* frameSplitInfoKey = "FileSet SplitInfo";
 inline constexpr const char* frameLinkDependKey = "File LinkDependInfo";
 inline constexpr const char* frameUniqueByFrameKey = "File UniqueByFrame";
 inline constexpr const char* frameUniqueByTblKey = "File UniqueByTbl";
+// The one folder (a vFile) that every page of the run goes to, when the user named one; absent,
+// each document's pages lie beside it.
+inline constexpr const char* frameOutputFolderKey = "FileSet OutputFolder";
 
 // The "Options" bits of a paragraph style the passes test.
 enum : int {

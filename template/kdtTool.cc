@@ -40,6 +40,53 @@ int EndOfOptions(int& argc, char** argv) {
   return argc;
 }
 
+// Laid out for help2man, which makes the manual page kdt.1 from it.
+const char kHelp[] =
+    "Usage: kdt new -o FILE\n"
+    "  or:  kdt dump FILE\n"
+    "  or:  kdt export FILE -o SOURCE\n"
+    "  or:  kdt build SOURCE -o FILE\n"
+    "  or:  kdt check FILE\n"
+    "  or:  kdt expand [OPTION]... TEXT\n"
+    "  or:  kdt --help | --version\n"
+    "Creates, inspects, converts and checks the mapping templates (.kdt files) of\n"
+    "docweave, and tries macro texts. A template source (.kdts) is the template as\n"
+    "plain text, to read and edit.\n"
+    "\n"
+    "Commands:\n"
+    "  new -o FILE           write a newly constructed template;\n"
+    "                        for example: kdt new -o blank.kdt\n"
+    "  dump FILE             show the template's object tree in the dump format;\n"
+    "                        for example: kdt dump mine.kdt\n"
+    "  export FILE -o SOURCE write the template as source text;\n"
+    "                        for example: kdt export blank.kdt -o blank.kdts\n"
+    "  build SOURCE -o FILE  write the template file of a source text;\n"
+    "                        for example: kdt build blank.kdts -o mine.kdt\n"
+    "  check FILE            load the template as the converter does and say what\n"
+    "                        it holds; for example: kdt check mine.kdt\n"
+    "  expand TEXT           expand a macro text, its names given meanings by the\n"
+    "                        options below; for example: kdt expand '<HR>'\n"
+    "\n"
+    "Options:\n"
+    "  -o FILE               the file that new, export and build write;\n"
+    "                        for example: kdt new -o blank.kdt\n"
+    "  --set NAME=VALUE      (expand) a text-valued name;\n"
+    "                        for example: kdt expand --set N=3.1 '$N;'\n"
+    "  --element NAME=CONTENT  (expand) the element being converted: its style's\n"
+    "                        name gives the content;\n"
+    "                        for example: kdt expand --element P=Hi '<P>$P;</P>'\n"
+    "  --file NAME=PATH      (expand) a file-valued name;\n"
+    "                        for example: kdt expand --file F=a.htm '$F(html, name);'\n"
+    "  --                    end the options, for a file whose name begins with -;\n"
+    "                        for example: kdt check -- -mine.kdt\n"
+    "  -h, --help            show this text; for example: kdt --help\n"
+    "      --version         show the version; for example: kdt --version\n"
+    "\n"
+    "Exit status:\n"
+    "  0    the command did its work\n"
+    "  1    the work failed; the reason goes to standard error\n"
+    "  2    the command line could not be read\n";
+
 int Usage(std::ostream& err) {
   err << kUsage;
   return 2;
@@ -153,7 +200,7 @@ int kdtTool(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (argc < 2) return Usage(err);
   std::string command = argv[1];
   if (command == "--help" || command == "-h") {
-    out << kUsage;
+    out << kHelp;
     return out.good() ? 0 : 1;
   }
   if (command == "--version") {

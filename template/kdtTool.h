@@ -6,6 +6,7 @@
 //   kdt build SOURCE -o FILE   the template file of a source text
 //   kdt check FILE             loads it as the converter does and says what it holds
 //   kdt expand ARGS...         expands a macro text
+//   kdt --help                 every command and option, each with an example
 #pragma once
 
 #include <ostream>

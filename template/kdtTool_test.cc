@@ -82,7 +82,7 @@ TEST(ToolTest, HelpVersionAndEndOfOptions) {
   for (const char* ask : {"--help", "-h"}) {
     ToolRun help = Kdt({ask});
     EXPECT_EQ(help.status, 0) << ask;
-    EXPECT_EQ(help.out.rfind("usage: kdt new -o FILE\n", 0), 0u) << ask;
+    EXPECT_EQ(help.out.rfind("Usage: kdt new -o FILE\n", 0), 0u) << ask;
     EXPECT_EQ(help.err, "") << ask;
   }
   ToolRun version = Kdt({"--version"});

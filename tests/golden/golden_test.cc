@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,6 +112,7 @@ constexpr const char* kDefaultTemplate = "default";
 struct CaseSettings {
   std::string templateSource;        // absolute path of the .kdts file, or kDefaultTemplate
   std::vector<std::string> convert;  // document names, relative to the doc folder
+  std::vector<std::string> options;  // given to `docweave convert` before the documents
   int status = 0;
   std::string error;  // a malformed case file
 };
@@ -138,9 +140,10 @@ CaseSettings readSettings(const fs::path& caseDir) {
       const std::string value = colon == std::string::npos ? "" : trim(line.substr(colon + 1));
       if (key == "template" && !value.empty()) {
         templateName = value;
-      } else if (key == "convert" && !value.empty()) {
-        std::istringstream names(value);
-        for (std::string name; names >> name;) settings.convert.push_back(name);
+      } else if ((key == "convert" || key == "options") && !value.empty()) {
+        std::istringstream words(value);
+        auto& list = key == "convert" ? settings.convert : settings.options;
+        for (std::string word; words >> word;) list.push_back(word);
       } else if (key == "status" && !value.empty() && value.size() <= 3 &&
                  value.find_first_not_of("0123456789") == std::string::npos) {
         settings.status = std::stoi(value);
@@ -200,12 +203,17 @@ std::string testName(const std::string& casePath) {
 // absolute path differs from run to run.
 constexpr const char* kDocPlaceholder = "@DOC@";
 
+// Stands for the seconds of the summary line after a run of several files, which differ too.
+constexpr const char* kSecondsPlaceholder = "@SECONDS@";
+
 std::string withPlaceholder(std::string text, const std::string& docDir) {
   for (std::size_t at = 0; (at = text.find(docDir, at)) != std::string::npos;) {
     text.replace(at, docDir.size(), kDocPlaceholder);
     at += std::strlen(kDocPlaceholder);
   }
-  return text;
+  static const std::regex summary(R"(^(\d+ converted, \d+ failed, \d+ pages?, )\d+\.\d s$)",
+                                  std::regex::multiline);
+  return std::regex_replace(text, summary, std::string("$1") + kSecondsPlaceholder + " s");
 }
 
 class GoldenCase : public testing::TestWithParam<std::string> {};
@@ -249,6 +257,7 @@ TEST_P(GoldenCase, ConvertsExactly) {
                                << built.err;
     argv.insert(argv.end(), {"--template", templateFile.string()});
   }
+  argv.insert(argv.end(), settings.options.begin(), settings.options.end());
   argv.insert(argv.end(), settings.convert.begin(), settings.convert.end());
   const RunResult converted =
       run(argv, docDir, scratch,
