@@ -303,9 +303,11 @@ TEST_F(frameConverterTest, StepsOnTheDefaultsEntryAreBrokenInvariants) {
   EXPECT_EXIT(driver.ConvertFile(0), testing::ExitedWithCode(255), "");
 }
 
-// A template's stored page name leads nowhere but into the output folder.
+// A template's stored page name leads nowhere but into the output folder: beside the document,
+// and in an output folder of the run.
 TEST_F(frameConverterTest, PagesOutsideTheOutputFolderAreRefused) {
   fs::create_directories(dir_ / "doc");
+  fs::create_directories(dir_ / "out");
   const std::string mif = write("doc/small.mif", kSmallMif);
   auto item = std::make_shared<kdtExternFile_Data>();
   item->put(kdtTok::UseDOSFileInfo, std::make_shared<vInt>(1));
@@ -317,13 +319,19 @@ TEST_F(frameConverterTest, PagesOutsideTheOutputFolderAreRefused) {
       ->externFiles()
       ->entry(kdtTok::NewFiles)
       ->AddAtEnd("0", item);
-  EXPECT_FALSE(converter_->RunConvert(mif, mif));
-  EXPECT_EQ(shown(),
-            (Messages{{vMessageKind::kError, "The HTML file `" + dir_.path() +
-                                                 "/escape.htm'\nlies outside the output folder `" +
-                                                 dir_.path() + "/doc'.\n"}}));
-  EXPECT_EQ(files(), (std::vector<std::string>{"doc"}));
+  for (const std::string folder : {"doc", "out"}) {
+    if (folder == "out") converter_->SetOutputFolder(vFile(vString(dir_ / "out")));
+    messages_.clear();
+    EXPECT_FALSE(converter_->RunConvert(mif, mif));
+    EXPECT_EQ(
+        shown(),
+        (Messages{{vMessageKind::kError, "The HTML file `" + dir_.path() +
+                                             "/escape.htm'\nlies outside the output folder `" +
+                                             dir_.path() + "/" + folder + "'.\n"}}));
+  }
+  EXPECT_EQ(files(), (std::vector<std::string>{"doc", "out"}));
   EXPECT_EQ(fs::directory_iterator(dir_ / "doc")->path().filename(), "small.mif");
+  EXPECT_TRUE(fs::is_empty(dir_ / "out"));
 }
 
 // A document that the converted one links to is scanned too when it is not current.
