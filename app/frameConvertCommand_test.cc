@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -281,9 +280,11 @@ TEST(frameDocweaveCommandTest, SummaryAfterSeveralFilesAndQuietShowsErrorsOnly) 
   EXPECT_EQ(several.status, frameExitFailed);
   ASSERT_FALSE(several.messages.empty());
   EXPECT_EQ(several.messages.back().first, vMessageKind::kInfo);
-  EXPECT_TRUE(std::regex_match(several.messages.back().second,
-                               std::regex(R"(2 converted, 1 failed, 2 pages, \d+\.\d s)")))
-      << several.messages.back().second;
+  const std::string& summary = several.messages.back().second;
+  constexpr std::string_view kCounts = "2 converted, 1 failed, 2 pages, ";
+  EXPECT_TRUE(summary.starts_with(kCounts) && summary.ends_with(" s") &&
+              summary.find_first_not_of("0123456789.", kCounts.size()) == summary.size() - 2)
+      << summary;
 
   vMessageCapture quiet;  // progress texts included
   EXPECT_EQ(

@@ -25,9 +25,12 @@ std::string Render(const std::vector<frameTable::Row>& rows) {
   for (const frameTable::Row& row : rows) {
     if (!out.empty()) out += " | ";
     out += std::to_string(row.group) + ":";
-    for (const frameTable::Cell& cell : row.cells)
-      out += " " + cell.html.str() + "@" + std::to_string(cell.column) + "/" +
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on " " + std::string at -O3.
+    for (const frameTable::Cell& cell : row.cells) {
+      out += ' ';
+      out += cell.html.str() + "@" + std::to_string(cell.column) + "/" +
              std::to_string(cell.columns) + "x" + std::to_string(cell.rows);
+    }
   }
   return out;
 }

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -211,9 +210,20 @@ std::string withPlaceholder(std::string text, const std::string& docDir) {
     text.replace(at, docDir.size(), kDocPlaceholder);
     at += std::strlen(kDocPlaceholder);
   }
-  static const std::regex summary(R"(^(\d+ converted, \d+ failed, \d+ pages?, )\d+\.\d s$)",
-                                  std::regex::multiline);
-  return std::regex_replace(text, summary, std::string("$1") + kSecondsPlaceholder + " s");
+  // The summary line is the one ending in ", SECONDS s" after "N converted, N failed, ".
+  std::string out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t comma = line.rfind(", ");
+    if (line.find(" converted, ") != std::string::npos && comma != std::string::npos &&
+        line.ends_with(" s") &&
+        line.find_first_not_of("0123456789.", comma + 2) == line.size() - 2) {
+      line = line.substr(0, comma + 2) + kSecondsPlaceholder + " s";
+    }
+    out += line;
+    if (!lines.eof()) out += '\n';
+  }
+  return out;
 }
 
 class GoldenCase : public testing::TestWithParam<std::string> {};
