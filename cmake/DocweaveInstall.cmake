@@ -5,6 +5,9 @@ include(GNUInstallDirs)
 set(DOCWEAVE_INSTALL_FMHOME ${CMAKE_INSTALL_LIBDIR}/docweave)
 install(TARGETS docweave RUNTIME DESTINATION ${DOCWEAVE_INSTALL_FMHOME})
 install(FILES ${DOCWEAVE_FMHOME_DIR}/fminit/docweave/vintner.kdt
+              ${DOCWEAVE_FMHOME_DIR}/fminit/docweave/moreinfo.doc
+              ${DOCWEAVE_FMHOME_DIR}/fminit/docweave/vintner.toc
+              ${DOCWEAVE_FMHOME_DIR}/fminit/docweave/readme.wri
         DESTINATION ${DOCWEAVE_INSTALL_FMHOME}/fminit/docweave)
 install(TARGETS kdt miftrace RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The link is made where the installation goes (--prefix and DESTDIR included), relative to it.

@@ -10,7 +10,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 set(expected bin/docweave bin/kdt bin/miftrace lib/docweave/docweave
-             lib/docweave/fminit/docweave/vintner.kdt)
+             lib/docweave/fminit/docweave/vintner.kdt lib/docweave/fminit/docweave/moreinfo.doc
+             lib/docweave/fminit/docweave/vintner.toc lib/docweave/fminit/docweave/readme.wri)
 if(MANPAGES)
   list(APPEND expected share/man/man1/docweave.1 share/man/man1/kdt.1)
 endif()
