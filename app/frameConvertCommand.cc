@@ -34,7 +34,8 @@ constexpr ValueOption kValueOptions[] = {
     {nullptr, "--edition", "Vintner or Foundry", &frameConvertOptions::edition},
 };
 
-// Shows only errors (and the last word before a fatal exit) while it is installed.
+// Shows only errors and warnings (and the last word before a fatal exit) while it is installed: a
+// warning tells of content that may be lost or changed, which quiet must not hide.
 class QuietMessages : public vMessageSink {
  public:
   QuietMessages() : next_(install(this)) {}
@@ -42,7 +43,9 @@ class QuietMessages : public vMessageSink {
   QuietMessages(const QuietMessages&) = delete;
   QuietMessages& operator=(const QuietMessages&) = delete;
   void show(vMessageKind kind, std::string_view text) override {
-    if (kind == vMessageKind::kError || kind == vMessageKind::kFatal) next_->show(kind, text);
+    if (kind == vMessageKind::kError || kind == vMessageKind::kWarning ||
+        kind == vMessageKind::kFatal)
+      next_->show(kind, text);
   }
 
  private:

@@ -18,7 +18,7 @@ inline constexpr int frameExitBadTemplate = 255;  // the template is missing or 
 struct frameConvertOptions {
   bool help = false;
   bool version = false;
-  bool quiet = false;          // errors only: no results, progress or summary
+  bool quiet = false;          // errors and warnings only: no results, progress or summary
   std::string templatePath;    // empty: the default template below FMHome
   bool convertImages = false;  // --convert-images: EPS, PDF, WMF graphics converted for the page
   std::string edition = "Vintner";  // or "Foundry"

@@ -222,7 +222,7 @@ TEST(frameDocweaveCommandTest, FileNamesAreTakenAsTheyAre) {
 
 constexpr const char* kOnePage =
     "<MIFFile 5.00>\n<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
-    "<TextFlow <Para <ParaLine <TextRectID 7> <String `x'>>>>\n";
+    "<TextFlow <Para <ParaLine <TextRectID 7> <String `x'>>>>\n# End of MIFFile\n";
 
 std::vector<std::string> filesIn(const std::string& dir) {
   std::vector<std::string> names;
@@ -265,7 +265,7 @@ TEST(frameDocweaveCommandTest, OutputFolderIsMadeAndHoldsThePages) {
             (std::vector<std::string>{"a.mif", "file", "t.kdt", "x", "x/y", "x/y/a.new"}));
 }
 
-// Several files end with one summary line; -q leaves only the errors.
+// Several files end with one summary line; -q leaves only the errors and warnings.
 TEST(frameDocweaveCommandTest, SummaryAfterSeveralFilesAndQuietShowsErrorsOnly) {
   vScratchDirectory dir;
   const std::string templateFile = dir.write("t.kdt", kdtTemplateText(kdtFileSet()));

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     return std::cout.flush() ? 0 : 1;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::cout << "miftrace (docweave) 1.5\n";
+    std::cout << "miftrace (docweave) " DOCWEAVE_VERSION "\n";
     return std::cout.flush() ? 0 : 1;
   }
   bool optionsEnded = false;

@@ -118,7 +118,7 @@ TEST_F(miftraceTest, FilesThatCannotBeMifAndAnswers) {
   EXPECT_EQ(help.out.rfind("usage: miftrace FILE.mif\n", 0), 0u);
   Result version = Miftrace("--version");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "miftrace (docweave) 1.5\n");
+  EXPECT_EQ(version.out, "miftrace (docweave) " DOCWEAVE_VERSION "\n");
   EXPECT_EQ(Miftrace("-- " + Write("<MIFFile 7.00>\n# End of MIFFile\n")).status, 0);
 }
 

@@ -25,7 +25,7 @@ const char kUsage[] =
     "A -- before the file names ends the options, for names that begin with -.\n";
 
 // The product's version, as the converter shows it.
-const char kVersion[] = "kdt (docweave) 1.5\n";
+const char kVersion[] = "kdt (docweave) " DOCWEAVE_VERSION "\n";
 
 // Drops the first "--" of a subcommand's arguments; what follows it is never an option. Returns
 // the index (in the shortened list) from which no option is recognised.

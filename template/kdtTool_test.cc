@@ -87,7 +87,7 @@ TEST(ToolTest, HelpVersionAndEndOfOptions) {
   }
   ToolRun version = Kdt({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "kdt (docweave) 1.5\n");
+  EXPECT_EQ(version.out, "kdt (docweave) " DOCWEAVE_VERSION "\n");
   EXPECT_EQ(version.err, "");
 
   vScratchDirectory dir;
