@@ -1,9 +1,12 @@
 # What `cmake --install` puts where. The converter finds its template below FMHome, by default the
-# folder that holds the program: so it is installed with its fminit/ folder in lib/docweave/, and
-# bin/docweave is a link to it. The other programs go to bin/, the manual pages to share/man/.
+# folder that holds the program: so the whole FMHome (converter, host stand-in, maker.ini, the
+# plug-in and fminit/) is installed in lib/docweave/, and bin/docweave is a link to the converter.
+# The other programs go to bin/, the manual pages to share/man/.
 include(GNUInstallDirs)
 set(DOCWEAVE_INSTALL_FMHOME ${CMAKE_INSTALL_LIBDIR}/docweave)
-install(TARGETS docweave RUNTIME DESTINATION ${DOCWEAVE_INSTALL_FMHOME})
+install(TARGETS docweave frame RUNTIME DESTINATION ${DOCWEAVE_INSTALL_FMHOME})
+install(TARGETS docweave_plugin LIBRARY DESTINATION ${DOCWEAVE_INSTALL_FMHOME}/fminit)
+install(FILES ${DOCWEAVE_FMHOME_DIR}/maker.ini DESTINATION ${DOCWEAVE_INSTALL_FMHOME})
 install(FILES ${DOCWEAVE_FMHOME_DIR}/fminit/docweave/vintner.kdt
               ${DOCWEAVE_FMHOME_DIR}/fminit/docweave/moreinfo.doc
               ${DOCWEAVE_FMHOME_DIR}/fminit/docweave/vintner.toc

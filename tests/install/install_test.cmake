@@ -9,7 +9,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefi
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-set(expected bin/docweave bin/kdt bin/miftrace lib/docweave/docweave
+set(expected bin/docweave bin/kdt bin/miftrace lib/docweave/docweave lib/docweave/frame
+             lib/docweave/maker.ini lib/docweave/fminit/docweave.so
              lib/docweave/fminit/docweave/vintner.kdt lib/docweave/fminit/docweave/moreinfo.doc
              lib/docweave/fminit/docweave/vintner.toc lib/docweave/fminit/docweave/readme.wri)
 if(MANPAGES)
