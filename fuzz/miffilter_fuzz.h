@@ -40,8 +40,9 @@ inline std::string frameFuzzRead(const std::string& path) {
 }
 
 // True when the parser reads `text` to its end without a statement left open; with `quietly`,
-// also without a complaint of the parser or its scanner (an unbalanced ">", an unknown value, a
-// token out of place), after which the scanners of parser and filter may part ways.
+// also without a complaint or a warning of the parser or its scanner (an unbalanced ">", an
+// unknown value, a token out of place, binary data), after which the scanners of parser and filter
+// may part ways. A text the parser fails (binary data, an unreadable rest) is never read whole.
 inline bool frameFuzzParsesWhole(const std::string& text, bool quietly = false) {
   std::ostringstream messages;
   frameMifSilentPass pass;
@@ -51,7 +52,8 @@ inline bool frameFuzzParsesWhole(const std::string& text, bool quietly = false) 
   int parsed = parser.ScanMIFText(pass, text);
   frameMifscan().SetMessageStream(nullptr);
   if (frameMifscan().FileDepth() != 0 || frameMifscan().scanInProgress) __builtin_trap();
-  return parsed == 1 && !parser.EndedInsideStatement() && (!quietly || messages.str().empty());
+  return parsed == 1 && !parser.EndedInsideStatement() && parser.Failure().empty() &&
+         (!quietly || (messages.str().empty() && parser.Warnings().empty()));
 }
 
 #endif  // DOCWEAVE_FUZZ_MIFFILTER_FUZZ_H_
