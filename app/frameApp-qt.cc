@@ -41,8 +41,8 @@ void frameNoticeWindow::paintEvent(QPaintEvent*) {
   QPainter(this).drawPixmap(0, 0, image_);
 }
 
-frameApp::frameApp(QWidget* frame, bool notice)
-    : vApp(frameProduct, frameEdition, frameVersion), frame_(frame) {
+frameApp::frameApp(QWidget* frame, bool notice, const std::string& edition)
+    : vApp(frameProduct, edition, frameVersion), frame_(frame) {
   if (notice) {
     notice_ = std::make_unique<frameNoticeWindow>(frame);
     notice_->show();

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <memory>
 
+#include "app/frameConverter.h"
 #include "support/vApp.h"
 
 class QPushButton;
@@ -36,7 +37,7 @@ class frameNoticeWindow : public QDialog {
 class frameApp : public vApp {
  public:
   // The converter's identity; shows the notice window (owned by `frame`) when `notice` is set.
-  frameApp(QWidget* frame, bool notice);
+  frameApp(QWidget* frame, bool notice, const std::string& edition = frameEdition);
   ~frameApp() override;
 
   // Shows the text (the status line of the main window) and repaints the window at once.

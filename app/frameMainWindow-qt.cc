@@ -159,7 +159,7 @@ frameStart frameMainWindow::Start() {
     }
   });
   started_ = true;
-  app_ = std::make_unique<frameApp>(this, options_.notice);
+  app_ = std::make_unique<frameApp>(this, options_.notice, options_.edition);
   fmHome_ = frameFMHome();
   templateFile_ = frameDefaultTemplateFile(fmHome_);
   fileSet_ = frameLoadTemplate(templateFile_);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/frameConverter.h"
 #include "app/frameConverterView.h"
 #include "app/frameMappingPreview.h"
 #include "app/frameWindowMessages-qt.h"
@@ -48,6 +49,7 @@ enum class frameStart {
 struct frameWindowOptions {
   int showDelayMs = 7500;  // the one-shot timer that shows the window after start-up
   bool notice = true;      // show the start-up notice
+  std::string edition = frameEdition;  // "Vintner" or "Foundry"
 };
 
 class frameMainWindow : public QMainWindow, public frameConverterView {

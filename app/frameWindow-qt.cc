@@ -1,9 +1,12 @@
 // The windowed converter's entry: the display check, the application, the main window and the
 // event loop.
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/frameCommand.h"
 #include "app/frameConvertCommand.h"
 #include "app/frameMainWindow-qt.h"
 #include "app/frameWindow.h"
@@ -32,7 +35,7 @@ bool set(const char* name) {
 
 }  // namespace
 
-int frameRunWindow(int argc, char** argv) {
+int frameRunWindow(int argc, char** argv, const char* edition) {
   if (!set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
     std::fputs(
         "docweave: no display to show the window on (set DISPLAY, or QT_QPA_PLATFORM=offscreen "
@@ -45,7 +48,9 @@ int frameRunWindow(int argc, char** argv) {
   application.setApplicationName(frameWindowTitle);
   int status = 0;
   {
-    frameMainWindow window;
+    frameWindowOptions options;
+    options.edition = edition;
+    frameMainWindow window(options);
     if (QGuiApplication::platformName() == "offscreen") {
       // Nobody can answer a box that nobody sees: its text goes where a script can read it.
       window.Messages().SetBoxRunner([](QMessageBox& box) {
@@ -62,7 +67,15 @@ int frameRunWindow(int argc, char** argv) {
       case frameStart::kRunning:
         break;
     }
+    // While the host automation waits, the window keeps repainting; commands arriving on the
+    // channel wait until the conversion is done.
+    frameCommand::SetMessageWaiter([](int ms) {
+      QEventLoop loop;
+      QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+      loop.exec(QEventLoop::ExcludeSocketNotifiers);
+    });
     status = QApplication::exec();
   }
+  frameCommand::SetMessageWaiter(nullptr);
   return status;
 }

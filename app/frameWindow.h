@@ -5,7 +5,7 @@
 
 // Runs the windowed converter until "exiting" and returns its exit status: 0 after "exiting",
 // 255 when the default template is missing or invalid, 2 (after one line on standard error) when
-// there is no display to show the window on.
-int frameRunWindow(int argc, char** argv);
+// there is no display to show the window on. `edition` is "Vintner" or "Foundry".
+int frameRunWindow(int argc, char** argv, const char* edition = "Vintner");
 
 #endif  // DOCWEAVE_APP_FRAMEWINDOW_H_

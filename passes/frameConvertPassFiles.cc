@@ -9,6 +9,7 @@
 #include "mif/frameMifPass.h"
 #include "passes/frameConvertPass.h"
 #include "passes/frameEdition.h"
+#include "passes/frameHostCommand.h"
 #include "passes/framePageFile.h"
 #include "passes/frameStatus.h"
 #include "support/vInt.h"
@@ -216,13 +217,36 @@ bool ExtractObject(frameMifPass& filter, const vFile& output, int kind, std::int
   return true;
 }
 
+// The object printed by the host: the extraction filter writes a MIF file beside the output that
+// holds only the object, the host opens and prints it, and its PostScript file replaces the
+// output. False when no complete PostScript file came of it.
+bool PrintObject(frameMifPass& filter, frameHostCommand& command, const vFile& output, int kind,
+                 std::int32_t id) {
+  int status = 0;
+  vFile temporary = vFile::temporaryIn(output, "mif", &status);
+  if (status != 0) return false;
+  if (!filter.fPassPassThruMIF(temporary, kind, id)) {
+    temporary.remove();
+    return false;
+  }
+  command.Open(temporary);
+  command.Print(temporary);
+  command.Close(temporary);
+  const std::string printed = temporary.fullPath().str() + ".ps";
+  temporary.remove();
+  std::error_code error;
+  if (vFile(vString(printed)).isMissing()) return false;
+  std::filesystem::rename(printed, output.fullPath().str(), error);
+  if (error) vFile(vString(printed)).remove();
+  return !error;
+}
+
 }  // namespace
 
 // "Foundry": each table and frame file whose kind is generated is made from a MIF file that
 // holds only that object, which the table and frame extraction filter writes: as that MIF file
-// ("MIF File") or printed by the host to PostScript ("PostScript"). Printing needs the host
-// application, which this converter does not drive yet: a PostScript file refuses the
-// conversion, naming the file, and so does a MIF file that could not be written.
+// ("MIF File") or printed by the host to PostScript ("PostScript"). A file that could not be
+// made fails the conversion, naming the file.
 void frameConvertPass::GenerateExternFiles() {
   struct Kind {
     int kind;
@@ -253,8 +277,18 @@ void frameConvertPass::GenerateExternFiles() {
                       (k.objectKind == frameMifPass::kTable ? "table " : "frame ") + name +
                       " from " + entry_->mifFileInfo().fullPath();
       } else if (type == "PostScript") {
-        LastError() = "Unable to generate PostScript for: " + out->fullPath() +
-                      " (printing needs the host application)";
+        if (command_) {
+          frameStatus("Generating PostScript for: " + out->fullPath());
+          vFile target = *out;
+          target.remove();
+          if (!filter) filter = std::make_unique<frameMifPass>(entry_->mifFileInfo());
+          if (PrintObject(*filter, *command_, target, k.objectKind, id)) continue;
+        }
+        LastError() = !command_ ? "Unable to generate PostScript for: " + out->fullPath() +
+                                      " (printing needs the host application)"
+                      : command_->Failed()
+                          ? vString("Unable to connect to FrameMaker")
+                          : "Unable to generate PostScript for: " + out->fullPath();
       } else {
         continue;
       }
