@@ -7,7 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -69,6 +72,16 @@ class frameCommandTest : public ::testing::Test {
            std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return host;
+  }
+  // The process that answers on the host's socket, or 0.
+  static pid_t HostPid() {
+    channelConnection connection;
+    std::string error;
+    if (!connection.Connect(channelHostSocket, &error)) return 0;
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(connection.fd(), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 ? peer.pid
+                                                                                      : 0;
   }
 
   vScratchDirectory runtime_, profile_, logs_, dir_;
@@ -182,6 +195,36 @@ TEST_F(frameCommandTest, AHostThatNeverAnswersIsGivenUp) {
   EXPECT_FALSE(frameGenerateIntermediateMIF(vFile(vString(path)), &destination, command, &error));
   EXPECT_EQ(error, "Unable to connect to FrameMaker");
   EXPECT_TRUE(command.OpenFiles().empty());
+}
+
+// From the command line with no host running: the converter starts the host from FMHome, has it
+// make the intermediate MIF file and print the table, and tells it to exit at the end.
+TEST_F(frameCommandTest, TheCommandLineStartsTheHostAndEndsIt) {
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);  // the host outlives the converter by a moment
+  const std::string path = dir_.write("doc.mif", kDocument);
+  Process docweave({kFmHome + "/docweave", "convert", "--edition", "Foundry", path},
+                   {"XDG_RUNTIME_DIR=" + runtime_.path(), "KORVANE_PROFILE_DIR=" + profile_.path(),
+                    "DOCWEAVE_HOST_ROUND_MS=2", "DOCWEAVE_HOST_START_MS=10000"},
+                   logs_.path());
+  const Finished run = docweave.Wait();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(vScratchDirectory::read(path), kDocument);
+  std::string printed;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+    if (e.path().extension() == ".tbl") printed = vScratchDirectory::read(e.path().string());
+  EXPECT_THAT(printed, HasSubstr("%%EOF"));
+  // The host it started is gone; one left running would be ended here by its id.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  pid_t left = HostPid();
+  while (left > 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    left = HostPid();
+  }
+  if (left > 0) ::kill(left, SIGKILL);
+  EXPECT_EQ(left, 0);
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace

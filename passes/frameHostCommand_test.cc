@@ -222,19 +222,23 @@ TEST_F(frameFoundryTest, TableAsAMifFileTheParserReadsAgain) {
   EXPECT_EQ(vScratchDirectory::read(path_), kDocument);
 }
 
-// Printing needs the host application: until it is driven, a PostScript file refuses the
-// conversion, naming the file, and nothing is written.
-TEST_F(frameFoundryTest, PostScriptRefusesNamingTheFile) {
+// A host that prints nothing: the conversion fails naming the PostScript file, the host was
+// given the extracted object to print, and the extraction's temporary file is gone.
+TEST_F(frameFoundryTest, APrintThatNeverComesFailsNamingTheFile) {
   Scan();
   kdtExternFile_Data* table = Table("40");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->stringField(kdtTok::UsesType), "PostScript");
   frameConvertPass convert(tmpl_.set(), 1);
   EXPECT_EQ(convert.ok(), 0);
-  EXPECT_TRUE(LastError().startsWith("Unable to generate PostScript for: " +
-                                     table->effectiveFile()->fullPath()))
-      << LastError().view();
+  EXPECT_EQ(LastError(), "Unable to generate PostScript for: " + table->effectiveFile()->fullPath());
+  ASSERT_NE(host_, nullptr);
+  EXPECT_THAT(host_->calls, testing::Contains(testing::StartsWith("print " + dir_ / "mif")));
   convert.Abandon();
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+    files += e.is_regular_file();
+  EXPECT_EQ(files, 2);  // the document and its intermediate MIF file
 }
 
 }  // namespace
