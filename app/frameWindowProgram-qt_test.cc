@@ -34,7 +34,8 @@ class frameWindowProgramTest : public testing::Test {
   std::vector<std::string> env(bool offscreen = true) const {
     std::vector<std::string> vars{"KORVANE_PROFILE_DIR=" + profile_.path(),
                                   "XDG_RUNTIME_DIR=" + runtime_.path(), "HOME=" + profile_.path(),
-                                  "DOCWEAVE_SEND_ROUND_MS=" + std::to_string(roundMs_)};
+                                  "DOCWEAVE_SEND_ROUND_MS=" + std::to_string(roundMs_),
+                                  "DOCWEAVE_HOST_ROUND_MS=2", "DOCWEAVE_HOST_START_MS=5000"};
     if (offscreen) vars.push_back("QT_QPA_PLATFORM=offscreen");
     return vars;
   }
@@ -43,9 +44,10 @@ class frameWindowProgramTest : public testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     return Process(argv, env(offscreen), logs_.path()).Wait();
   }
-  std::unique_ptr<Process> startConverter() {
-    auto converter = std::make_unique<Process>(std::vector<std::string>{kDocweave}, env(),
-                                               logs_.path());
+  std::unique_ptr<Process> startConverter(const std::vector<std::string>& args = {}) {
+    std::vector<std::string> argv{kDocweave};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto converter = std::make_unique<Process>(argv, env(), logs_.path());
     // Up when its socket answers.
     for (int i = 0; i < 500 && !fs::exists(runtime_ / "korvane/KorvaneVintner"); ++i) {
       std::this_thread::sleep_for(10ms);
@@ -108,6 +110,32 @@ TEST_F(frameWindowProgramTest, SendDrivesTheConverterUntilItExits) {
   const Finished ended = converter->Wait();
   EXPECT_EQ(ended.status, 0) << ended.err;
   EXPECT_NE(ended.out.find("HTML conversion complete."), std::string::npos) << ended.out;
+}
+
+// The windowed converter of the Foundry edition has the host write the intermediate MIF file,
+// waiting on its event loop, and leaves the user's document as it was.
+TEST_F(frameWindowProgramTest, TheFoundryWindowDrivesTheHost) {
+  EXPECT_EQ(docweave({"--edition", "Bogus"}).status, 2);
+  Process host({std::string(DOCWEAVE_BINARY_DIR) + "/fmhome/frame", "--serve"}, env(),
+               logs_.path());
+  for (int i = 0; i < 500 && !fs::exists(runtime_ / "korvane/FrameFamily4.0MdiFrame"); ++i)
+    std::this_thread::sleep_for(10ms);
+  std::unique_ptr<Process> converter = startConverter({"--edition", "Foundry"});
+  const std::string text =
+      "<MIFFile 5.00>\n<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
+      "<TextFlow <Para <PgfTag `Body'> <ParaLine <TextRectID 7> <String `Hello'>>>>\n"
+      "# End of MIFFile\n";
+  const std::string mif = docs_.write("doc.mif", text);
+  Finished run = docweave({"send", "--wait", "convert", mif, mif});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(vScratchDirectory::read(docs_ / "doc.htm").find("Hello"), std::string::npos);
+  EXPECT_EQ(vScratchDirectory::read(mif), text);
+  run = docweave({"send", "exiting"});
+  EXPECT_EQ(converter->Wait().status, 0);
+  ::kill(host.pid(), SIGTERM);
+  const Finished served = host.Wait();
+  EXPECT_NE(served.out.find("open: " + mif), std::string::npos) << served.out;
+  EXPECT_NE(served.out.find(" (MIF)"), std::string::npos) << served.out;
 }
 
 TEST_F(frameWindowProgramTest, SendStartsTheConverterWhenNoneAnswers) {
