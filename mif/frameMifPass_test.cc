@@ -226,9 +226,12 @@ std::string Trace(const std::string& path) {
 // A table and a frame of a real document, each extracted into a MIF file that the parser reads
 // whole: the object is there and anchored in the new flow, the body text is not.
 TEST_F(frameMifPassTest, CorpusTableAndFrameAreReadAgain) {
-  std::filesystem::path doc =
+  std::filesystem::path corpus =
       std::filesystem::path(DOCWEAVE_SHARED_DIR) / "corpus/files/NetBSD__xsrc__Xprt_mif5.mif";
-  if (!std::filesystem::exists(doc)) GTEST_SKIP() << "no MIF corpus in ../shared";
+  if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no MIF corpus in ../shared";
+  // The preparation's temporary file goes beside the document: here, not in the corpus.
+  std::filesystem::path doc = dir_ / "corpus.mif";
+  std::filesystem::create_symlink(corpus, doc);
   std::string original = Trace(doc.string());
   ASSERT_FALSE(original.empty());
   frameMifPass pass{vFile(vString(doc.string()))};
