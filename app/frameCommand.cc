@@ -127,8 +127,8 @@ void frameCommand::Connect() {
     return;
   }
   startedHost_ = true;
-  const auto limit = std::chrono::steady_clock::now() +
-                     std::chrono::milliseconds(timings_.startLimitMs);
+  const auto limit =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(timings_.startLimitMs);
   while (!HostAnswers()) {
     if (std::chrono::steady_clock::now() >= limit) {
       Log() << "The host " << program << " did not answer within " << timings_.startLimitMs
@@ -231,8 +231,7 @@ void frameCommand::SaveAsMif(const vFile& file) {
   vFile target = file;
   target.remove();
   Sleep(1000);
-  const bool sent =
-      SendKeys("%FA" + Typed(file.fullPath()) + "{tab}{tab}{tab}{tab}{tab}I{enter}");
+  const bool sent = SendKeys("%FA" + Typed(file.fullPath()) + "{tab}{tab}{tab}{tab}{tab}I{enter}");
   if (failed_) {
     Log() << "Failed on \"send()\" command to FrameMaker for file:" << document.fullPath().view()
           << std::endl;

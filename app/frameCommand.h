@@ -85,8 +85,8 @@ class frameCommand : public frameHostCommand {
   frameCommandTimings timings_;
   int failed_ = 0;
   int printing_ = 0;
-  bool connected_ = false;     // the host answered (the keystroke library is "loaded")
-  bool startedHost_ = false;   // this record started the host
+  bool connected_ = false;    // the host answered (the keystroke library is "loaded")
+  bool startedHost_ = false;  // this record started the host
   vFile workingDirectory_;
   std::vector<vFile> openFiles_;
   vFile lastDocument_;

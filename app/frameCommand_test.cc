@@ -81,7 +81,7 @@ class frameCommandTest : public ::testing::Test {
     ucred peer{};
     socklen_t length = sizeof peer;
     return ::getsockopt(connection.fd(), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 ? peer.pid
-                                                                                      : 0;
+                                                                                       : 0;
   }
 
   vScratchDirectory runtime_, profile_, logs_, dir_;

@@ -47,8 +47,8 @@ enum class frameStart {
 };
 
 struct frameWindowOptions {
-  int showDelayMs = 7500;  // the one-shot timer that shows the window after start-up
-  bool notice = true;      // show the start-up notice
+  int showDelayMs = 7500;              // the one-shot timer that shows the window after start-up
+  bool notice = true;                  // show the start-up notice
   std::string edition = frameEdition;  // "Vintner" or "Foundry"
 };
 

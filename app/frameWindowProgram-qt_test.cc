@@ -33,9 +33,11 @@ class frameWindowProgramTest : public testing::Test {
   }
   std::vector<std::string> env(bool offscreen = true) const {
     std::vector<std::string> vars{"KORVANE_PROFILE_DIR=" + profile_.path(),
-                                  "XDG_RUNTIME_DIR=" + runtime_.path(), "HOME=" + profile_.path(),
+                                  "XDG_RUNTIME_DIR=" + runtime_.path(),
+                                  "HOME=" + profile_.path(),
                                   "DOCWEAVE_SEND_ROUND_MS=" + std::to_string(roundMs_),
-                                  "DOCWEAVE_HOST_ROUND_MS=2", "DOCWEAVE_HOST_START_MS=5000"};
+                                  "DOCWEAVE_HOST_ROUND_MS=2",
+                                  "DOCWEAVE_HOST_START_MS=5000"};
     if (offscreen) vars.push_back("QT_QPA_PLATFORM=offscreen");
     return vars;
   }
@@ -70,18 +72,18 @@ TEST_F(frameWindowProgramTest, AMissingTemplateEndsStartUpWith255) {
   fs::remove(fmHome_ / "fminit/docweave/vintner.kdt");
   const Finished run = docweave({});
   EXPECT_EQ(run.status, 255);
-  EXPECT_NE(run.err.find("Nonexistent or invalid default style set\n" + (fmHome_ /
-                         "fminit/docweave/vintner.kdt") + " specified.  Exiting."),
+  EXPECT_NE(run.err.find("Nonexistent or invalid default style set\n" +
+                         (fmHome_ / "fminit/docweave/vintner.kdt") + " specified.  Exiting."),
             std::string::npos)
       << run.err;
 }
 
 TEST_F(frameWindowProgramTest, SendDrivesTheConverterUntilItExits) {
   std::unique_ptr<Process> converter = startConverter();
-  const std::string mif = docs_.write(
-      "doc.mif",
-      "<MIFFile 5.00>\n<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
-      "<TextFlow <Para <PgfTag `Body'> <ParaLine <TextRectID 7> <String `Hello'>>>>\n");
+  const std::string mif =
+      docs_.write("doc.mif",
+                  "<MIFFile 5.00>\n<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
+                  "<TextFlow <Para <PgfTag `Body'> <ParaLine <TextRectID 7> <String `Hello'>>>>\n");
   Finished run = docweave({"send", "--wait", "convert", mif, mif});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(vScratchDirectory::read(docs_ / "doc.htm").find("Hello"), std::string::npos);

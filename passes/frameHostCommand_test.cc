@@ -231,7 +231,8 @@ TEST_F(frameFoundryTest, APrintThatNeverComesFailsNamingTheFile) {
   EXPECT_EQ(table->stringField(kdtTok::UsesType), "PostScript");
   frameConvertPass convert(tmpl_.set(), 1);
   EXPECT_EQ(convert.ok(), 0);
-  EXPECT_EQ(LastError(), "Unable to generate PostScript for: " + table->effectiveFile()->fullPath());
+  EXPECT_EQ(LastError(),
+            "Unable to generate PostScript for: " + table->effectiveFile()->fullPath());
   ASSERT_NE(host_, nullptr);
   EXPECT_THAT(host_->calls, testing::Contains(testing::StartsWith("print " + dir_ / "mif")));
   convert.Abandon();
