@@ -22,12 +22,12 @@
 #include <cstring>
 
 #include "app/frameApp-qt.h"
+#include "channel/CommandChannel.h"
+#include "channel/channelSocket.h"
 #include "app/frameBusy.h"
 #include "app/frameConverter.h"
 #include "app/frameDefaultTemplate.h"
 #include "app/frameInfoDocuments.h"
-#include "channel/CommandChannel.h"
-#include "channel/channelSocket.h"
 #include "support/vFileSystem.h"
 #include "support/vLog.h"
 #include "template/kdtFileSet.h"
@@ -48,7 +48,9 @@ QString text(const std::string& s) {
 }  // namespace
 
 frameMainWindow::frameMainWindow(frameWindowOptions options)
-    : options_(options), messages_(this, nullptr), preview_(scratch_.path().toStdString()) {
+    : options_(options),
+      messages_(this, nullptr),
+      preview_(scratch_.path().toStdString()) {
   setWindowTitle(frameWindowTitle);
   BuildControls();
   messages_ = frameWindowMessages(this, statusBar());
@@ -364,8 +366,8 @@ void frameMainWindow::StyleChanged(int position) {
   entry->AddSorted(format, std::make_shared<vString>(styleAt(1)));
   // The same re-mapping in the template as loaded, for Save Mappings.
   const kdtFile* stored = stored_ && stored_->files() ? stored_->files()->file(0) : nullptr;
-  if (kdtMappings_Entry* kept =
-          stored && stored->mappings() ? stored->mappings()->entry(category) : nullptr) {
+  if (kdtMappings_Entry* kept = stored && stored->mappings() ? stored->mappings()->entry(category)
+                                                             : nullptr) {
     kept->RemoveName(format);
     kept->AddSorted(format, std::make_shared<vString>(defaultsStyle));
     unsaved_ = true;
@@ -399,7 +401,8 @@ bool frameMainWindow::SaveMappings(std::string* error) {
   // The previous file is kept before the new one replaces it in one step.
   vFileSystem::removeFile(backup);
   if (!vFileSystem::copyExclusive(path, backup)) {
-    *error = "the previous template could not be kept as `" + backup + "': " + std::strerror(errno);
+    *error = "the previous template could not be kept as `" + backup + "': " +
+             std::strerror(errno);
     return false;
   }
   if (!vFileSystem::replaceContent(path, bytes)) {
@@ -444,12 +447,11 @@ void frameMainWindow::UpdatePreview() {
       return clear(text("Preview not available: " + error));
     }
   }
-  if (texts.empty())
-    return clear(text("No body paragraph of this document uses `" + format + "'."));
+  if (texts.empty()) return clear(text("No body paragraph of this document uses `" + format + "'."));
   std::string joined;
   for (const std::string& t : texts) joined += t + "\n";
-  previewTitle_->setText(
-      text("What the mapping writes for the first paragraphs using `" + format + "':"));
+  previewTitle_->setText(text("What the mapping writes for the first paragraphs using `" + format +
+                              "':"));
   previewView_->setHtml(text(joined));
   previewSource_->setPlainText(text(joined));
 }
