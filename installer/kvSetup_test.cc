@@ -201,6 +201,11 @@ TEST_F(kvSetupTest, FailuresEndWithTheirMessageAndOutcome) {
       {broken / "", [] {}, 2,
        "C-Setup API Error: Failed: AddSectionFilesToCopyList (docs, " + (broken / "") + ", " +
            home_ + "/fminit/docweave/)"},
+      // FMHome names no folder: maker.ini cannot be written, and nothing is created.
+      {set, [&] { fs::remove_all(home_); }, 2,
+       "C-Setup API Error: Failed: WritePrivateProfileString (APIClients, KorvaneDocweave, "
+       "Standard,Convert Frame documents to HTML,fminit/docweave.so, " +
+           home_ + "/maker.ini)"},
       {set,
        [&] {
          fs::create_directories(home_ + "/fminit");
@@ -217,10 +222,21 @@ TEST_F(kvSetupTest, FailuresEndWithTheirMessageAndOutcome) {
     EXPECT_EQ(setup.status, c.status) << setup.out << setup.err;
     EXPECT_NE((setup.err + setup.out).find(c.message), std::string::npos) << setup.out << setup.err;
     EXPECT_NE(setup.out.find(c.status == 3 ? "(600)" : "(400)"), std::string::npos);
+    if (!fs::exists(home_)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(home_)) {
       EXPECT_NE(entry.path().filename().string().front(), '.') << "left over: " << entry.path();
     }
   }
+  EXPECT_FALSE(fs::exists(NotesEntry()));
+}
+
+TEST_F(kvSetupTest, WithoutATerminalThereIsNoMainWindow) {
+  Process run({"/bin/sh", "-c", "exec " + (*set_ / "kvsetup") + " >&-"}, Environment(),
+              logs_.path());
+  const Finished setup = run.Wait(30s);
+  EXPECT_EQ(setup.status, 1);
+  EXPECT_EQ(setup.err, "Docweave Setup: No main window\n");
+  EXPECT_TRUE(NothingWritten());
 }
 
 TEST_F(kvSetupTest, ARunFromATemporaryCopyRemovesWhatCopylistNames) {
