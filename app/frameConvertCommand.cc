@@ -9,9 +9,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/frameBook.h"
 #include "app/frameConverter.h"
 #include "app/frameDefaultTemplate.h"
 #include "app/frameSendCommand.h"
+#include "passes/frameBookRun.h"
 #include "passes/frameImages.h"
 #include "support/vApp.h"
 #include "support/vFile.h"
@@ -51,6 +53,35 @@ class QuietMessages : public vMessageSink {
  private:
   vMessageSink* next_;
 };
+
+// For a MIF book: its components' MIF files, in book order, each one that cannot be found or the
+// book itself when it cannot be read told by name and counted in `failed`. False for a file
+// that is not a book (it converts as it is).
+bool frameBookComponents(const vFile& file, std::vector<vFile>* components, int* failed) {
+  vFile book(file);
+  if (!book.check() || book.type() != vFile::kMifBook) return false;
+  std::vector<frameBookComponent> listed;
+  std::string error;
+  if (!frameReadBook(book, &listed, &error)) {
+    vMessageSink::error("docweave convert: the book `" + book.fullPath().str() +
+                        "' cannot be read: " + error);
+    ++*failed;
+    return true;
+  }
+  for (const frameBookComponent& component : listed) {
+    if (component.generated) continue;  // contents and index lists: ours are made instead
+    if (std::optional<vFile> found = frameFindComponent(book, component.fileName)) {
+      components->push_back(*found);
+    } else {
+      vMessageSink::error("docweave convert: the book `" + book.fullPath().str() +
+                          "' names the document `" + component.fileName +
+                          "', which is not found (neither as written nor beside the book as " +
+                          frameComponentKey(component.fileName) + ".mif).");
+      ++*failed;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -256,9 +287,22 @@ int frameConvertCommand(const std::vector<std::string>& args) {
     converter.SetOutputFolder(made);
   }
   int converted = 0, failed = 0, pages = 0;
+  std::size_t documents = 0;
   for (const std::string& name : options.files) {
     // The MIF file is its own document, so it is never deleted as a temporary copy.
     const vFile file = asGiven(name);
+    std::vector<vFile> components;
+    if (frameBookComponents(file, &components, &failed)) {
+      // The chapters of one book convert together, so that links between them resolve.
+      int bookPages = 0;
+      const int done = components.empty() ? 0 : converter.RunBook(file, components, &bookPages);
+      converted += done;
+      failed += static_cast<int>(components.size()) - done;
+      pages += bookPages;
+      documents += components.size();
+      continue;
+    }
+    ++documents;
     if (converter.RunConvert(file, file)) {
       ++converted;
     } else {
@@ -266,7 +310,7 @@ int frameConvertCommand(const std::vector<std::string>& args) {
     }
     pages += converter.PagesWritten();
   }
-  if (options.files.size() > 1) {
+  if (documents > 1) {
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     vMessageSink::info(frameRunSummary(converted, failed, pages, seconds.count()));
   }

@@ -4,9 +4,12 @@
 #include "app/frameBusy.h"
 #include "app/frameDefaultTemplate.h"
 #include "app/frameMifDriver.h"
+#include "passes/frameBookRun.h"
 #include "passes/framePassBase.h"
 #include "support/vApp.h"
+#include "support/vAssociation.h"
 #include "support/vFile.h"
+#include "support/vInt.h"
 #include "support/vMessageSink.h"
 #include "support/vPath.h"
 #include "template/kdtEFiles.h"
@@ -146,6 +149,96 @@ bool frameConverter::RunConvert(const vFile& document, const vFile& mifFile) {
     // The load step may have built the entry before its scan failed; its MIF copy goes too.
     ReleaseDocumentMif();
   }
+  view_->SyncSelection();
+  return converted;
+}
+
+void frameConverter::SetEntriesAside() {
+  kdtSelection_Files& files = *fileSet_->files();
+  while (files.count() > 1) {
+    const kdtFile* entry = files.file(files.count() - 1);
+    const vFile* document = entry ? entry->fileInfo() : nullptr;
+    if (document) earlierDocuments_[document->fullPath().str()] = std::make_shared<kdtFile>(*entry);
+    files.RemoveItem(static_cast<int>(files.count() - 1));
+  }
+}
+
+int frameConverter::RunBook(const vFile& book, const std::vector<vFile>& documents, int* pages) {
+  frameBusyScope busy;
+  frameMifDriver::LastError(*fileSet_).clear();
+  pagesWritten_ = 0;
+  *pages = 0;
+  SetEntriesAside();
+  kdtSelection_Files& files = *fileSet_->files();
+  for (const vFile& document : documents) {
+    // A document converted again gives up its own earlier names, and so gets them back.
+    if (auto earlier = earlierDocuments_.find(document.fullPath().str());
+        earlier != earlierDocuments_.end()) {
+      ReleaseExternNames(*fileSet_, *earlier->second);
+      earlierDocuments_.erase(earlier);
+    }
+    std::shared_ptr<kdtFile> entry = frameNewDocumentEntry(*fileSet_);
+    entry->put(kdtTok::FileInfo, std::make_shared<vFile>(document));
+    entry->mifFileInfo() = document;
+    AddExternNames(*fileSet_, *entry);
+    files.add("", entry);
+  }
+  const auto* outputFolder =
+      dynamic_cast<const vFile*>(fileSet_->runtime().find(vString(frameOutputFolderKey)));
+  fileSet_->options()->put(kdtTok::DestDir,
+                           outputFolder ? std::make_shared<vFile>(*outputFolder)
+                                        : std::make_shared<vFile>(
+                                              vPath::resolve(book.fullPath(), ".."), book, vString()));
+  vHash& runtime = fileSet_->runtime();
+  runtime.insertOrAssign(std::make_shared<vString>(frameBookRunKey), std::make_shared<vInt>(1));
+  runtime.remove(vString(frameLinksOutsideKey));
+
+  // Every chapter's keys are in the split table before the first page is written.
+  std::vector<bool> scanned(documents.size() + 1, false);
+  frameMifDriver driver(*fileSet_);
+  for (std::size_t i = 1; i <= documents.size(); ++i) {
+    files.setIndex(static_cast<int>(i));
+    frameMifDriver::LastError(*fileSet_).clear();
+    scanned[i] = driver.ScanFile(static_cast<int>(i)) != 0;
+    if (!scanned[i]) ShowLastError();
+  }
+  int converted = 0;
+  for (std::size_t i = 1; i <= documents.size(); ++i) {
+    if (!scanned[i]) continue;
+    files.setIndex(static_cast<int>(i));
+    frameMifDriver::LastError(*fileSet_).clear();
+    const bool ok = driver.ConvertFile(static_cast<int>(i)) != 0;
+    *pages += driver.PagesWritten();
+    if (ok) {
+      ++converted;
+      vMessageSink::info(frameConversionComplete);
+    } else {
+      ShowLastError();
+    }
+  }
+  for (std::size_t i = 1; i < files.count(); ++i) files.file(i)->mifFileInfo() = vFile();
+
+  if (const auto* outside = dynamic_cast<const vHash*>(runtime.find(vString(frameLinksOutsideKey)))) {
+    std::map<std::string, int> targets;  // in name order, for a stable message
+    outside->forEach([&targets](const vAssociation& association) {
+      const auto* name = dynamic_cast<const vString*>(association.key());
+      const auto* count = dynamic_cast<const vInt*>(association.value());
+      if (name && count) targets[name->str()] = count->value();
+    });
+    int links = 0;
+    std::string names;
+    for (const auto& [name, count] : targets) {
+      links += count;
+      names += (names.empty() ? "" : ", ") + name;
+    }
+    vMessageSink::warning("docweave convert: " + book.fullPath().str() + ": " +
+                          std::to_string(links) + (links == 1 ? " link" : " links") +
+                          " to documents not converted: " + names);
+  }
+  runtime.remove(vString(frameBookRunKey));
+  runtime.remove(vString(frameLinksOutsideKey));
+  pagesWritten_ = *pages;
+  view_->RefreshLists();
   view_->SyncSelection();
   return converted;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/frameCommandHandler.h"
 #include "app/frameConverterView.h"
@@ -57,6 +58,13 @@ class frameConverter : public frameCommandHandler {
   bool RunConvert(const std::string& document, const std::string& mifFile);
   bool RunConvert(const vFile& document, const vFile& mifFile);
 
+  // Converts the documents of one book as one run: each gets its own entry in the file list, every
+  // one is scanned before any is converted, so that links between them land on the right page,
+  // and the pages go beside the book (or into the output folder). Shows "HTML conversion
+  // complete." or the error text for each, then the documents outside the book that links point
+  // at. Returns the number converted; `pages` gets the pages written.
+  int RunBook(const vFile& book, const std::vector<vFile>& documents, int* pages);
+
   // Where the load step sends the pages: into `folder` (a directory that exists) for every
   // document from now on, links to other documents pointing at their pages there too; an empty
   // file puts each document's pages beside its MIF file again, as by default.
@@ -70,6 +78,8 @@ class frameConverter : public frameCommandHandler {
 
  private:
   void ReleaseDocumentMif();
+  // Moves every document entry out of the file list, its page names kept taken for the run.
+  void SetEntriesAside();
   void ShowLastError();
 
   std::shared_ptr<kdtFileSet> fileSet_;

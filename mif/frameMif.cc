@@ -355,6 +355,9 @@ int frameMif::BookComponent() {
         ReadString();
         break;
       case mif_DeriveType:
+        pass_->BookComponent_DeriveType();
+        ReadValue();
+        break;
       case mif_PgfNumbering:
         ReadValue();
         break;

@@ -43,6 +43,7 @@ class framePass {
   virtual void Marker_End() {}
   virtual void Unconditional() {}  // Unconditional in a ParaLine or a Row
   virtual void BookComponent_FileName(const vString& name) {}
+  virtual void BookComponent_DeriveType() {}  // the component is generated (contents, index)
   virtual void Conditional_End() {}
   virtual void XRef_SrcText(const vString& text) {}
   virtual void XRef_SrcFile(const vString& file) {}

@@ -7,6 +7,7 @@
 
 #include "mif/frameMifDIPath.h"
 #include "mif/frameMifscan.h"
+#include "passes/frameBookRun.h"
 #include "passes/frameClock.h"
 #include "passes/frameEdition.h"
 #include "passes/frameLinkCommand.h"
@@ -426,6 +427,17 @@ void frameConvertPass::ResolveLink(const vFile& target, const vString& tag,
   } else {
     linkFile = DocumentOutputFile(target);
     if (keepTagWhenUnknown) linkTag = tag;
+    if (fileSet_.runtime().find(vString(frameBookRunKey))) {
+      // Not converted in this run: its page is expected beside ours, wherever the author kept it.
+      std::string_view name = linkFile.name().view();
+      const vString page(name.substr(name.find_last_of('/') + 1));
+      linkFile = vFile::relativeName(PageFolder(), vFile(page, PageFolder(), vString()));
+      auto outside = Record<vHash>(fileSet_.runtime(), frameLinksOutsideKey);
+      if (auto* count = dynamic_cast<vInt*>(outside->find(page)))
+        *count = vInt(count->value() + 1);
+      else
+        outside->insert(std::make_shared<vString>(page), std::make_shared<vInt>(1));
+    }
   }
   fileBuiltins_["LINKFILE"] = linkFile;
   textBuiltins_["LINKTAG"] = linkTag;

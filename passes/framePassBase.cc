@@ -1,8 +1,11 @@
 // The pass base: construction of the shared records and the parse context.
 #include "passes/framePassBase.h"
 
+#include "passes/frameBookRun.h"
+
 #include "mif/frameMifCond.h"
 #include "mif/frameMifDIPath.h"
+#include "passes/frameBookRun.h"
 #include "passes/frameEdition.h"
 #include "passes/frameHostCommand.h"
 #include "passes/frameLinkCommand.h"
@@ -203,12 +206,26 @@ int framePassBase::DocumentIndex(const vFile& document) const {
 }
 
 vFile framePassBase::HypertextTarget(const vString& file) const {
-  return file.empty() ? Document() : vFile(file, Document(), vString());
+  return file.empty() ? Document() : InRun(vFile(file, Document(), vString()));
 }
 
 vFile framePassBase::XRefTarget(const vString& file) const {
   vFile target = Document();
   if (!file.empty()) TranslateDIPathRelative(file, target, Document());
+  return file.empty() ? target : InRun(target);
+}
+
+vFile framePassBase::InRun(const vFile& target) const {
+  if (DocumentIndex(target) != 0 || !fileSet_.runtime().find(vString(frameBookRunKey)))
+    return target;
+  // The author's machine named the chapter; this run knows it by its base name.
+  const std::string key = frameComponentKey(target.fullPath().view());
+  const kdtSelection_Files* files = fileSet_.files();
+  for (std::size_t i = 1; files && i < files->count(); ++i) {
+    const kdtFile* file = files->file(i);
+    if (file && file->fileInfo() && frameComponentKey(file->fileInfo()->fullPath().view()) == key)
+      return *file->fileInfo();
+  }
   return target;
 }
 

@@ -146,6 +146,9 @@ class framePassBase : public framePass {
   // the scan registers are the ones the convert pass looks up.
   vFile HypertextTarget(const vString& file) const;
   vFile XRefTarget(const vString& file) const;
+  // In a book run, a target that names a component by another path (the author's) is that
+  // component's document; any other target stands as it is.
+  vFile InRun(const vFile& target) const;
   // "Foundry": the host application writes the entry's intermediate MIF file from its
   // document; through the condition filter, from the MIF file with hidden conditions removed.
   // Each returns the new ok value and leaves the reason of a failure in LastError().

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "passes/frameBookRun.h"
 #include "passes/frameDump.h"
 #include "passes/frameEdition.h"
 #include "passes/frameLinkCommand.h"
@@ -30,7 +31,11 @@ frameScanPass::frameScanPass(kdtFileSet& fileSet, int fileIndex, int secondRun)
   split_ = Record<frameFileSplit>(fileSet_.runtime(), frameSplitInfoKey);
   switch (frameCurrentEdition()) {
     case frameEdition::kVintner:
-      split_->clear();
+      // A book run keeps the keys of the other components: links across chapters need them.
+      if (fileSet_.runtime().find(vString(frameBookRunKey)))
+        split_->remove(Document());
+      else
+        split_->clear();
       break;
     case frameEdition::kFoundry:
       if (!secondRun) {

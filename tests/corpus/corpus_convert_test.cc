@@ -1,6 +1,7 @@
 // Every file of the shared MIF corpus through `docweave convert`, as a user would run it on a
-// copy: documents convert (status 0, at least one page), books and files that are not MIF
-// documents are refused with their type, and nothing ends in a crash or a sanitizer report.
+// copy: documents convert (status 0, at least one page), books copied alone tell their chapters
+// missing, files that are not MIF documents are refused with their type, and nothing ends in a
+// crash or a sanitizer report.
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -81,8 +82,16 @@ TEST_P(CorpusConversion, ConvertsOrSaysWhyNot) {
       EXPECT_NE(line.find(": warning: "), std::string::npos) << line;
     }
     EXPECT_GE(pages, 1u);
+  } else if (GetParam().find("_Book") != std::string::npos) {
+    // A book copied alone: each of its chapters is told missing by name, and nothing is written.
+    std::istringstream lines(converted.err);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_NE(line.find("', which is not found"), std::string::npos) << line;
+    }
+    EXPECT_FALSE(converted.err.empty());
+    EXPECT_EQ(pages, 0u);
   } else {
-    // Only books and files that are not MIF documents are refused, by their type.
+    // Only files that are not MIF documents are refused, by their type.
     EXPECT_TRUE(converted.err == "Cannot process files of type `mifbook'.\n" ||
                 converted.err == "Cannot process files of type `ascii'.\n")
         << converted.err;
