@@ -112,6 +112,10 @@ bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOpt
       options->convertImages = true;
       continue;
     }
+    if (arg == "--long-names") {
+      options->longNames = true;
+      continue;
+    }
     if (arg == "--quiet" || arg == "-q") {
       options->quiet = true;
       continue;
@@ -196,6 +200,11 @@ std::string frameConvertUsage() {
          "                        (with Ghostscript) and WMF ones to SVG (with wmf2svg)\n"
          "                        when no image a browser shows is found beside them;\n"
          "                        for example: docweave convert --convert-images a.mif\n"
+         "      --long-names      name the pages after the document's whole file name\n"
+         "                        (Clauses.mif.htm, Clauses.mif1.htm, ...) instead of short\n"
+         "                        8.3 names (clauses.htm, clauses1.htm, ...), so that long\n"
+         "                        names that start alike do not collide; for example:\n"
+         "                        docweave convert --long-names Clauses.mif\n"
          "      --edition NAME    Vintner (the default) reads the MIF file alone; Foundry\n"
          "                        also has the host application write an intermediate\n"
          "                        MIF file of each document and read it again with the\n"
@@ -269,6 +278,7 @@ int frameConvertCommand(const std::vector<std::string>& args) {
   if (options.convertImages)
     fileSet->runtime().insertOrAssign(std::make_shared<vString>(frameConvertImagesKey),
                                       std::make_shared<vInt>(1));
+  if (options.longNames) fileSet->options()->put(kdtTok::UseDOSFileInfo, kdtInt(0));
   frameConverter converter(std::move(fileSet));
   if (!options.outputPath.empty()) {
     const vFile folder = asGiven(options.outputPath);

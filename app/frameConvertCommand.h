@@ -21,14 +21,15 @@ struct frameConvertOptions {
   bool quiet = false;          // errors and warnings only: no results, progress or summary
   std::string templatePath;    // empty: the default template below FMHome
   bool convertImages = false;  // --convert-images: EPS, PDF, WMF graphics converted for the page
+  bool longNames = false;      // --long-names: pages named after the whole file name, not 8.3
   std::string edition = "Vintner";  // or "Foundry"
   std::string outputPath;           // empty: each document's pages go next to it
   std::vector<std::string> files;
 };
 
 // Reads the arguments after the word "convert": --template FILE, -o/--output DIR and --edition
-// Vintner|Foundry (each also as --NAME=VALUE, at most once), -q/--quiet, --convert-images, --help,
-// --version, "--" ending the options, and the files. False with a message in `error` when they
+// Vintner|Foundry (each also as --NAME=VALUE, at most once), -q/--quiet, --convert-images,
+// --long-names, --help, --version, "--" ending the options, and the files. False with a message in `error` when they
 // cannot be read or name no file (unless --help or --version is given).
 bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOptions* options,
                            std::string* error);

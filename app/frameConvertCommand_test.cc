@@ -28,7 +28,7 @@ TEST(frameParseConvertArgsTest, ReadsOptionsAndFiles) {
     Args files;
     std::string templatePath = "";
     std::string outputPath = "";
-    bool help = false, version = false, quiet = false, convertImages = false;
+    bool help = false, version = false, quiet = false, convertImages = false, longNames = false;
   };
   const Case cases[] = {
       {.args = {"a.mif"}, .files = {"a.mif"}},
@@ -53,6 +53,7 @@ TEST(frameParseConvertArgsTest, ReadsOptionsAndFiles) {
        .quiet = true},
       {.args = {"a.mif", "--convert-images"}, .files = {"a.mif"}, .convertImages = true},
       {.args = {"--", "--convert-images"}, .files = {"--convert-images"}},
+      {.args = {"--long-names", "a.mif"}, .files = {"a.mif"}, .longNames = true},
   };
   for (const Case& c : cases) {
     frameConvertOptions options;
@@ -65,6 +66,7 @@ TEST(frameParseConvertArgsTest, ReadsOptionsAndFiles) {
     EXPECT_EQ(options.version, c.version) << c.args[0];
     EXPECT_EQ(options.quiet, c.quiet) << c.args[0];
     EXPECT_EQ(options.convertImages, c.convertImages) << c.args[0];
+    EXPECT_EQ(options.longNames, c.longNames) << c.args[0];
   }
 }
 
