@@ -1,6 +1,7 @@
 // `docweave convert`: reading the command line, loading the template, converting each file.
 #include "app/frameConvertCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -71,7 +72,16 @@ bool frameBookComponents(const vFile& file, std::vector<vFile>* components, int*
   for (const frameBookComponent& component : listed) {
     if (component.generated) continue;  // contents and index lists: ours are made instead
     if (std::optional<vFile> found = frameFindComponent(book, component.fileName)) {
-      components->push_back(*found);
+      const bool listed = std::any_of(components->begin(), components->end(),
+                                      [&found](const vFile& f) { return f.isEqual(*found); });
+      if (listed) {
+        // Its pages are written once: a second entry would only write them again under new names.
+        vMessageSink::warning("docweave convert: the book `" + book.fullPath().str() +
+                              "' names `" + found->fullPath().str() +
+                              "' more than once; it is converted once, in its first place.");
+      } else {
+        components->push_back(*found);
+      }
     } else {
       vMessageSink::error("docweave convert: the book `" + book.fullPath().str() +
                           "' names the document `" + component.fileName +
