@@ -217,6 +217,8 @@ int frameConverter::RunBook(const vFile& book, const std::vector<vFile>& documen
     }
   }
   for (std::size_t i = 1; i < files.count(); ++i) files.file(i)->mifFileInfo() = vFile();
+  // The next document loads into entry 1 again; the chapters' page names stay taken.
+  SetEntriesAside();
 
   if (const auto* outside = dynamic_cast<const vHash*>(runtime.find(vString(frameLinksOutsideKey)))) {
     std::map<std::string, int> targets;  // in name order, for a stable message

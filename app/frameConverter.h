@@ -62,7 +62,8 @@ class frameConverter : public frameCommandHandler {
   // one is scanned before any is converted, so that links between them land on the right page,
   // and the pages go beside the book (or into the output folder). Shows "HTML conversion
   // complete." or the error text for each, then the documents outside the book that links point
-  // at. Returns the number converted; `pages` gets the pages written.
+  // at. Returns the number converted; `pages` gets the pages written. The chapters' entries are
+  // set aside afterwards (their page names stay taken), so the next document loads as entry 1.
   int RunBook(const vFile& book, const std::vector<vFile>& documents, int* pages);
 
   // Where the load step sends the pages: into `folder` (a directory that exists) for every

@@ -380,4 +380,28 @@ TEST_F(frameConverterTest, EditionsDecideTheScanSteps) {
       testing::ExitedWithCode(255), "");
 }
 
+// A book run converts its chapters as one (the links between them: golden case books/). A document
+// converted after it loads into entry 1 again, not behind the chapters' entries.
+TEST_F(frameConverterTest, BookRunLeavesEntryOneForTheNextDocument) {
+  auto chapter = [](const char* target) {
+    return std::string("<MIFFile 5.00>\n<Page <PageType BodyPage> <TextRect <ID 7>>>\n"
+                       "<TextFlow <Para <Unique 9> <PgfTag `Body'> <ParaLine <TextRectID 7> "
+                       "<Marker <MType 8> <MText `newlink here'> <Unique 1>> <Marker <MType 8> "
+                       "<MText `gotolink ") +
+           target + ":here'> <Unique 2>> <String `x'>>>>\n# End of MIFFile\n";
+  };
+  const vFile one{vString(write("One.mif", chapter("TWO.FM")))};
+  const vFile two{vString(write("Two.mif", chapter("one.fm")))};
+  const vFile book{vString(write("book.mif", "<Book 5.00>\n# End of Book\n"))};
+  int pages = 0;
+  EXPECT_EQ(converter_->RunBook(book, {one, two}, &pages), 2);
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(converter_->FileSet().files()->count(), 1u) << "the chapters' entries are set aside";
+  const vFile other{vString(write("other.mif", kSmallMif))};
+  EXPECT_TRUE(converter_->RunConvert(other, other));
+  EXPECT_TRUE(document().fileInfo()->isEqual(other)) << "the document is entry 1";
+  EXPECT_EQ(files(), (std::vector<std::string>{"One.mif", "Two.mif", "book.mif", "one.new",
+                                               "other.mif", "other.new", "two.new"}));
+}
+
 }  // namespace
