@@ -98,26 +98,8 @@ bool frameConverter::LoadDocument(const vFile& document, const vFile& mifFile) {
     }
     files.RemoveItem(1);
   }
-  // A document converted again gives up its own earlier names, and so gets them back.
-  if (auto earlier = earlierDocuments_.find(key); earlier != earlierDocuments_.end()) {
-    ReleaseExternNames(*fileSet_, *earlier->second);
-    earlierDocuments_.erase(earlier);
-  }
-  std::shared_ptr<kdtFile> entry = frameNewDocumentEntry(*fileSet_);
-  entry->put(kdtTok::FileInfo, std::make_shared<vFile>(document));
-  entry->mifFileInfo() = mif;
-  AddExternNames(*fileSet_, *entry);
-  files.add("", entry);
-
-  // The parent of the full path: unlike its text before the last separator, also right for a
-  // file in the root directory. Made without environment expansion: the folder's name is a
-  // name, whatever "$" or "%" it holds.
-  const auto* outputFolder =
-      dynamic_cast<const vFile*>(fileSet_->runtime().find(vString(frameOutputFolderKey)));
-  fileSet_->options()->put(
-      kdtTok::DestDir,
-      outputFolder ? std::make_shared<vFile>(*outputFolder)
-                   : std::make_shared<vFile>(vPath::resolve(mif.fullPath(), ".."), mif, vString()));
+  AppendDocumentEntry(document, mif);
+  SetDestDirBeside(mif);
 
   frameMifDriver driver(*fileSet_);
   const bool scanned = driver.ScanFile(1) != 0;
@@ -153,6 +135,32 @@ bool frameConverter::RunConvert(const vFile& document, const vFile& mifFile) {
   return converted;
 }
 
+void frameConverter::AppendDocumentEntry(const vFile& document, const vFile& mif) {
+  // A document converted again gives up its own earlier names, and so gets them back.
+  if (auto earlier = earlierDocuments_.find(document.fullPath().str());
+      earlier != earlierDocuments_.end()) {
+    ReleaseExternNames(*fileSet_, *earlier->second);
+    earlierDocuments_.erase(earlier);
+  }
+  std::shared_ptr<kdtFile> entry = frameNewDocumentEntry(*fileSet_);
+  entry->put(kdtTok::FileInfo, std::make_shared<vFile>(document));
+  entry->mifFileInfo() = mif;
+  AddExternNames(*fileSet_, *entry);
+  fileSet_->files()->add("", entry);
+}
+
+void frameConverter::SetDestDirBeside(const vFile& file) {
+  // The parent of the full path: unlike its text before the last separator, also right for a
+  // file in the root directory. Made without environment expansion: the folder's name is a
+  // name, whatever "$" or "%" it holds.
+  const auto* outputFolder =
+      dynamic_cast<const vFile*>(fileSet_->runtime().find(vString(frameOutputFolderKey)));
+  fileSet_->options()->put(
+      kdtTok::DestDir,
+      outputFolder ? std::make_shared<vFile>(*outputFolder)
+                   : std::make_shared<vFile>(vPath::resolve(file.fullPath(), ".."), file, vString()));
+}
+
 void frameConverter::SetEntriesAside() {
   kdtSelection_Files& files = *fileSet_->files();
   while (files.count() > 1) {
@@ -170,25 +178,8 @@ int frameConverter::RunBook(const vFile& book, const std::vector<vFile>& documen
   *pages = 0;
   SetEntriesAside();
   kdtSelection_Files& files = *fileSet_->files();
-  for (const vFile& document : documents) {
-    // A document converted again gives up its own earlier names, and so gets them back.
-    if (auto earlier = earlierDocuments_.find(document.fullPath().str());
-        earlier != earlierDocuments_.end()) {
-      ReleaseExternNames(*fileSet_, *earlier->second);
-      earlierDocuments_.erase(earlier);
-    }
-    std::shared_ptr<kdtFile> entry = frameNewDocumentEntry(*fileSet_);
-    entry->put(kdtTok::FileInfo, std::make_shared<vFile>(document));
-    entry->mifFileInfo() = document;
-    AddExternNames(*fileSet_, *entry);
-    files.add("", entry);
-  }
-  const auto* outputFolder =
-      dynamic_cast<const vFile*>(fileSet_->runtime().find(vString(frameOutputFolderKey)));
-  fileSet_->options()->put(kdtTok::DestDir,
-                           outputFolder ? std::make_shared<vFile>(*outputFolder)
-                                        : std::make_shared<vFile>(
-                                              vPath::resolve(book.fullPath(), ".."), book, vString()));
+  for (const vFile& document : documents) AppendDocumentEntry(document, document);
+  SetDestDirBeside(book);
   vHash& runtime = fileSet_->runtime();
   runtime.insertOrAssign(std::make_shared<vString>(frameBookRunKey), std::make_shared<vInt>(1));
   runtime.remove(vString(frameLinksOutsideKey));

@@ -81,6 +81,10 @@ class frameConverter : public frameCommandHandler {
   void ReleaseDocumentMif();
   // Moves every document entry out of the file list, its page names kept taken for the run.
   void SetEntriesAside();
+  // Appends an entry for the document (its earlier names given up first) with its names taken.
+  void AppendDocumentEntry(const vFile& document, const vFile& mif);
+  // The options' DestDir: the output folder of the run, else the folder that holds `file`.
+  void SetDestDirBeside(const vFile& file);
   void ShowLastError();
 
   std::shared_ptr<kdtFileSet> fileSet_;
