@@ -114,6 +114,7 @@ class frameConvertPass : public framePassBase {
   // "NewFiles": expands (and, when generated, writes) split-off file `name` with body `text`.
   // "Tables", "AnchoredFrames": replaces `text` by the expansion for the named table or frame.
   void WriteExternFile(const vString& name, int kind, vString& text);
+  void DropSelfLinks(const vFile& file, vString& page) const;
   // The predicted first output file of a document the split table does not know, relative
   // to the folder of the pages being written.
   vFile DocumentOutputFile(const vFile& document) const;

@@ -12,12 +12,15 @@
 #include "passes/frameHostCommand.h"
 #include "passes/framePageFile.h"
 #include "passes/frameStatus.h"
+#include "passes/frameWebPages.h"
 #include "support/vInt.h"
 #include "support/vLog.h"
 #include "support/vPersistTag.h"
+#include "support/vSlist.h"
 #include "template/kdtEFiles.h"
 #include "template/kdtFileSet.h"
 #include "template/kdtLookups.h"
+#include "template/kdtMacroFiles.h"
 
 const kdtExternFiles_Entry* frameConvertPass::ExternEntry(int kind) const {
   const kdtExternFiles* record = entry_->externFiles();
@@ -176,11 +179,26 @@ void frameConvertPass::WriteExternFile(const vString& name, int kind, vString& t
   }
   vString page = ExpandMacro(resolved, text, macro, generate);
   if (!generate || !file) return;
+  const kdtFileSet_Options* options = fileSet_.options();
+  if (options && options->intField(kdtTok::WebNavigation, 0) != 0) DropSelfLinks(*file, page);
   // Document text is fit already; the template's own text and imported files may not be.
   frameHtmlText(page, false, {}, 0, htmlText_);
   frameStatus("Generating NewFile: " + file->name());
   vLogCategory("frameConvertPass") << "Outputing " << file->name().view() << std::endl;
   WriteOutput(*file, page);
+}
+
+void frameConvertPass::DropSelfLinks(const vFile& file, vString& page) const {
+  // The names a macro gives the page itself in a link: its name, its base name and its name
+  // relative to the pages' folder, as $NEWFILE(html, ...); writes them.
+  std::vector<std::string> names;
+  for (const char* part : {"basename", "name", "relative"}) {
+    vSlist arguments;
+    arguments.append(std::make_shared<vString>("html"));
+    arguments.append(std::make_shared<vString>(part));
+    names.push_back(kdtMacroFormatFile(file, PageFolder(), arguments).str());
+  }
+  frameDropSelfLinks(page, names);
 }
 
 vFile frameConvertPass::DocumentOutputFile(const vFile& document) const {

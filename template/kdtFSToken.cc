@@ -69,6 +69,7 @@ constexpr std::array<std::string_view, kdtTok::Last + 1> kNames = {
     "GenerationList",
     "Variables",
     "WebImages",
+    "WebNavigation",
 };
 
 const vRegistration kRegistration(kdtFSTokenID, vCreate<kdtFSToken>);

@@ -69,11 +69,12 @@ struct kdtTok {
     // Options beyond the original record set, read only when present (absent: off).
     Variables = 58,  // non-zero: a Variable in the text writes the variable's text
     WebImages = 59,  // non-zero: graphics a browser can show, embedded ones written (frameImages)
-    Last = WebImages,
+    WebNavigation = 60,  // non-zero: no link of a page to itself, no navigation that leads nowhere
+    Last = WebNavigation,
   };
 };
 
-// The name of a token value ("Index" .. "WebImages"); empty outside 1-59.
+// The name of a token value ("Index" .. "WebNavigation"); empty outside 1-60.
 std::string_view kdtTokenName(int value);
 // The value of a token name, or 0 when no token has that name.
 int kdtTokenValue(std::string_view name);

@@ -1,0 +1,72 @@
+// Links of a page to itself, and navigation that leads nowhere.
+#include "passes/frameWebPages.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+bool StartsWithIgnoreCase(std::string_view text, std::size_t at, std::string_view what) {
+  if (text.size() - at < what.size()) return false;
+  for (std::size_t i = 0; i < what.size(); ++i) {
+    char c = text[at + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != what[i]) return false;
+  }
+  return true;
+}
+
+std::size_t FindIgnoreCase(std::string_view text, std::string_view what, std::size_t from) {
+  for (std::size_t at = from; at < text.size(); ++at)
+    if (StartsWithIgnoreCase(text, at, what)) return at;
+  return std::string_view::npos;
+}
+
+// The href value of the start tag from `at` to `tagEnd`; false when it has none.
+bool HrefOf(std::string_view text, std::size_t at, std::size_t tagEnd, std::string_view* href) {
+  std::size_t attr = FindIgnoreCase(text.substr(0, tagEnd), " href=\"", at);
+  if (attr == std::string_view::npos) return false;
+  std::size_t start = attr + 7;
+  std::size_t end = text.find('"', start);
+  if (end == std::string_view::npos || end > tagEnd) return false;
+  *href = text.substr(start, end - start);
+  return true;
+}
+
+}  // namespace
+
+int frameDropSelfLinks(vString& page, const std::vector<std::string>& selfNames) {
+  std::string text = page.str();
+  int dropped = 0;
+  std::size_t at = 0;
+  while ((at = FindIgnoreCase(text, "<a ", at)) != std::string::npos) {
+    std::size_t tagEnd = text.find('>', at);
+    std::size_t close = tagEnd == std::string::npos ? tagEnd : FindIgnoreCase(text, "</a>", tagEnd);
+    std::string_view href;
+    if (close == std::string::npos || !HrefOf(text, at, tagEnd, &href) ||
+        std::find(selfNames.begin(), selfNames.end(), href) == selfNames.end()) {
+      ++at;
+      continue;
+    }
+    std::size_t end = close + 4;
+    if (end < text.size() && text[end] == ' ') ++end;
+    text.erase(at, end - at);
+    ++dropped;
+  }
+  if (dropped == 0) return 0;
+  at = 0;
+  while ((at = FindIgnoreCase(text, "<nav", at)) != std::string::npos) {
+    std::size_t close = FindIgnoreCase(text, "</nav>", at);
+    if (close == std::string::npos) break;
+    std::size_t end = close + 6;
+    if (FindIgnoreCase(text.substr(0, close), "<a ", at) != std::string::npos) {
+      at = end;
+      continue;
+    }
+    if (end < text.size() && text[end] == '\r') ++end;
+    if (end < text.size() && text[end] == '\n') ++end;
+    text.erase(at, end - at);
+  }
+  page = vString(text);
+  return dropped;
+}
