@@ -330,6 +330,9 @@ int frameMif::DocumentBody() {
       case mif_VariableFormats:
         VariableFormats();
         break;
+      case mif_XRefFormats:
+        XRefFormats();
+        break;
       case mif_Page:
         Page();
         break;
@@ -626,6 +629,9 @@ int frameMif::XRef() {
   Next();
   for (;;) {
     switch (tok_) {
+      case mif_XRefName:
+        pass_->XRef_Name(ReadString());
+        break;
       case mif_XRefSrcText:
         pass_->XRef_SrcText(ReadString());
         break;
@@ -1010,6 +1016,33 @@ int frameMif::VariableFormat() {
       default:
         Finish();
         pass_->VariableFormat_Def(name, definition);
+        return tok_;
+    }
+  }
+}
+
+int frameMif::XRefFormats() {
+  Next();
+  for (;;) {
+    if (tok_ != mif_XRefFormat) return Finish();
+    XRefFormat();
+  }
+}
+
+int frameMif::XRefFormat() {
+  Next();
+  vString name, definition;
+  for (;;) {
+    switch (tok_) {
+      case mif_XRefName:
+        name = ReadString();
+        break;
+      case mif_XRefDef:
+        definition = ReadString();
+        break;
+      default:
+        Finish();
+        pass_->XRefFormat_Def(name, definition);
         return tok_;
     }
   }

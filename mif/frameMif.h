@@ -117,6 +117,8 @@ class frameMif {
   int AutoNumSeries();
   int VariableFormats();
   int VariableFormat();
+  int XRefFormats();
+  int XRefFormat();
   int Page();
 
   kdtFileSet* owner_;

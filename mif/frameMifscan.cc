@@ -55,6 +55,8 @@ enum Ctx : int {
   Recovery,
   TblFormat,
   TblTitle,
+  XRefFormats,
+  XRefFormat,
   kContexts
 };
 
@@ -91,6 +93,7 @@ constexpr frameMifKeyword kMIFFileBody[] = {
     L("Tbls", mif_Tbls, Tbls),
     L("TextFlow", mif_TextFlow, TextFlow),
     L("VariableFormats", mif_VariableFormats, VariableFormats),
+    L("XRefFormats", mif_XRefFormats, XRefFormats),
 };
 constexpr frameMifKeyword kConditionCatalog[] = {L("Condition", mif_Condition, Condition)};
 constexpr frameMifKeyword kCondition[] = {S("CTag", mif_CTag), V("CState", mif_CState)};
@@ -243,7 +246,13 @@ constexpr frameMifKeyword kVariableFormat[] = {
     S("VariableDef", mif_VariableDef),
 };
 constexpr frameMifKeyword kVariable[] = {S("VariableName", mif_VariableName)};
+constexpr frameMifKeyword kXRefFormats[] = {L("XRefFormat", mif_XRefFormat, XRefFormat)};
+constexpr frameMifKeyword kXRefFormat[] = {
+    S("XRefName", mif_XRefName),
+    S("XRefDef", mif_XRefDef),
+};
 constexpr frameMifKeyword kXRef[] = {
+    S("XRefName", mif_XRefName),
     S("XRefSrcText", mif_XRefSrcText),
     S("XRefSrcFile", mif_XRefSrcFile),
     I("Unique", mif_Unique),
@@ -305,6 +314,8 @@ constexpr frameMifContext kContextTable[] = {
     {"recovery", K::kRecovery},
     {"TblFormat", K::kList, kTblFormat},
     {"TblTitle", K::kList, kTblTitle},
+    {"XRefFormats", K::kList, kXRefFormats},
+    {"XRefFormat", K::kList, kXRefFormat},
 };
 static_assert(sizeof(kContextTable) / sizeof(kContextTable[0]) == kContexts);
 

@@ -139,6 +139,10 @@ enum frameMifscanToken : int {
   mif_TblTag = 127,
   mif_TblColumnWidth = 128,
   mif_TblTitle = 129,
+  mif_XRefFormats = 130,
+  mif_XRefFormat = 131,
+  mif_XRefName = 132,
+  mif_XRefDef = 133,
 };
 
 // Value codes, returned after a value statement (a code space of their own).

@@ -45,6 +45,7 @@ class framePass {
   virtual void BookComponent_FileName(const vString& name) {}
   virtual void BookComponent_DeriveType() {}  // the component is generated (contents, index)
   virtual void Conditional_End() {}
+  virtual void XRef_Name(const vString& /*name*/) {}  // the XRefName of an XRef, before its source
   virtual void XRef_SrcText(const vString& text) {}
   virtual void XRef_SrcFile(const vString& file) {}
   virtual void XRef_End() {}
@@ -81,6 +82,8 @@ class framePass {
   virtual void ParaLine_Variable(const vString& /*name*/) {}
   // After each VariableFormat of VariableFormats: its VariableName and VariableDef.
   virtual void VariableFormat_Def(const vString& /*name*/, const vString& /*definition*/) {}
+  // After each XRefFormat of XRefFormats: its XRefName and XRefDef.
+  virtual void XRefFormat_Def(const vString& /*name*/, const vString& /*definition*/) {}
 
   // Parse context: where the parser is. The pass framework records it; by default nothing is
   // recorded.

@@ -2,6 +2,7 @@
 // cross-references, anchored graphics and the macro callback.
 #include "passes/frameConvertPass.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "passes/frameEdition.h"
 #include "passes/frameLinkCommand.h"
 #include "passes/frameStatus.h"
+#include "passes/frameWebXRef.h"
 #include "support/vApp.h"
 #include "support/vInt.h"
 #include "support/vLog.h"
@@ -63,6 +65,7 @@ frameConvertPass::frameConvertPass(kdtFileSet& fileSet, int fileIndex)
   split_ = Record<frameFileSplit>(fileSet_.runtime(), frameSplitInfoKey);
   footnoteStyle_ = FootnoteStyle(&footnoteStyleName_);
   variablesOn_ = options && options->intField(kdtTok::Variables, 0) != 0;
+  webXRefsOn_ = options && options->intField(kdtTok::WebXRefs, 0) != 0;
   StartOutputFiles();
   StartImages();
 
@@ -218,6 +221,11 @@ void frameConvertPass::ParaLine_String(const vString& text) {
   if (!text.empty()) softHyphenPending_ = 0;
   vString mapped = MapText(text, ConditionPassThrough());
   if (!text.empty()) cellHasText_ = true;
+  if (xrefWeb_) {
+    xrefPrinted_ += text;
+    xrefMapped_ += mapped;
+    return;
+  }
   paragraphText_ += mapped;
   runText_ += mapped;
 }
@@ -231,6 +239,11 @@ void frameConvertPass::ParaLine_Char(int code, const vString& keyword) {
   softHyphenPending_ = 0;
   vString mapped = MapChar(keyword, ConditionPassThrough());
   if (!mapped.empty()) cellHasText_ = true;
+  if (xrefWeb_) {
+    xrefPrinted_ += ' ';  // a special character of a printed page number, for the match
+    xrefMapped_ += mapped;
+    return;
+  }
   paragraphText_ += mapped;
   runText_ += mapped;
 }
@@ -464,9 +477,18 @@ void frameConvertPass::Marker_End() {
   runText_ += ExpandMacro(name, text, style->macro(), 0);
 }
 
+void frameConvertPass::XRefFormat_Def(const vString& name, const vString& definition) {
+  if (webXRefsOn_) xrefFormats_[name.str()] = definition;
+}
+
+void frameConvertPass::XRef_Name(const vString& name) {
+  xrefName_ = name;
+}
+
 void frameConvertPass::XRef_SrcText(const vString& text) {
   if (!Writing()) return;
   xrefSourceTag_ = frameTagBeforeColon(text.view());
+  xrefSourceText_ = text;
 }
 
 void frameConvertPass::XRef_SrcFile(const vString& file) {
@@ -478,6 +500,13 @@ void frameConvertPass::XRef_SrcFile(const vString& file) {
   ResolveLink(XRefTarget(file), xrefSourceTag_, false);
   if (style) runText_ += ExpandMacro(name, vString(), style->macro(), 0);
   xrefOpen_ = true;
+  // The printed text waits for its XRefEnd, which decides whether the format writes it anew.
+  auto format = xrefFormats_.find(xrefName_.str());
+  xrefWeb_ = format != xrefFormats_.end() && format->second.contains("<$");
+  xrefDefinition_ = xrefWeb_ ? format->second : vString();
+  xrefPrinted_.clear();
+  xrefMapped_.clear();
+  xrefName_.clear();
 }
 
 void frameConvertPass::XRefEnd() {
@@ -487,6 +516,21 @@ void frameConvertPass::XRefEnd() {
 void frameConvertPass::EndOpenXRef() {
   if (!xrefOpen_) return;
   xrefOpen_ = false;
+  if (xrefWeb_) {
+    xrefWeb_ = false;
+    vString text = xrefMapped_;
+    if (std::optional<frameWebXRef> web = frameWebXRefText(
+            xrefDefinition_.view(), xrefPrinted_.view(), xrefSourceText_.view())) {
+      bool passThrough = ConditionPassThrough();
+      text = MapText(vString(web->before), passThrough);
+      if (!web->quoted.empty())
+        text += "&#8220;" + MapText(vString(web->quoted), passThrough) + "&#8221;";
+      text += MapText(vString(web->after), passThrough);
+    }
+    paragraphText_ += text;
+    runText_ += text;
+    xrefSourceText_.clear();
+  }
   vString name;
   if (const kdtStyle_Data* style = Style(kdtTok::Markers, frameXRefEnd, &name))
     runText_ += ExpandMacro(name, vString(), style->macro(), 0);

@@ -74,6 +74,8 @@ class frameConvertPass : public framePassBase {
   void XRef_SrcText(const vString& text) override;
   void XRef_SrcFile(const vString& file) override;
   void XRefEnd() override;
+  void XRef_Name(const vString& name) override;
+  void XRefFormat_Def(const vString& name, const vString& definition) override;
 
   // ---- tables, footnotes and variables (frameConvertPassTables.cc)
   void Tbl_Begin() override;
@@ -201,6 +203,11 @@ class frameConvertPass : public framePassBase {
   vString runText_, paragraphText_, paragraphContent_, fileBody_;
   vString elementContent_, elementName_;
   vString xrefSourceTag_;
+  // Cross-references for the web (WebXRefs): the document's formats by name, and the format,
+  // target and printed text of the open cross-reference whose text is written from its format.
+  bool webXRefsOn_ = false, xrefWeb_ = false;
+  std::unordered_map<std::string, vString> xrefFormats_;
+  vString xrefName_, xrefDefinition_, xrefSourceText_, xrefPrinted_, xrefMapped_;
   std::size_t jumpStart_ = 0;  // where the pending jump's macro output starts in the run text
   bool xrefOpen_ = false;      // an XRef's macro is written and its XRefEnd not yet met
   frameLevels levels_;

@@ -70,6 +70,7 @@ constexpr std::array<std::string_view, kdtTok::Last + 1> kNames = {
     "Variables",
     "WebImages",
     "WebNavigation",
+    "WebXRefs",
 };
 
 const vRegistration kRegistration(kdtFSTokenID, vCreate<kdtFSToken>);

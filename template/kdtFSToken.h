@@ -70,11 +70,12 @@ struct kdtTok {
     Variables = 58,  // non-zero: a Variable in the text writes the variable's text
     WebImages = 59,  // non-zero: graphics a browser can show, embedded ones written (frameImages)
     WebNavigation = 60,  // non-zero: no link of a page to itself, no navigation that leads nowhere
-    Last = WebNavigation,
+    WebXRefs = 61,  // non-zero: cross-references name no print page (frameWebXRef)
+    Last = WebXRefs,
   };
 };
 
-// The name of a token value ("Index" .. "WebNavigation"); empty outside 1-60.
+// The name of a token value ("Index" .. "WebXRefs"); empty outside 1-61.
 std::string_view kdtTokenName(int value);
 // The value of a token name, or 0 when no token has that name.
 int kdtTokenValue(std::string_view name);
