@@ -442,7 +442,10 @@ int frameMif::TextFlow() {
   for (;;) {
     switch (tok_) {
       case mif_TFTag:
-        ReadString();
+        pass_->TextFlow_Tag(ReadString());
+        break;
+      case mif_TFAutoConnect:
+        pass_->TextFlow_AutoConnect(ReadValue() == mifv_Yes);
         break;
       case mif_Notes:
         Notes();

@@ -211,7 +211,7 @@ const std::string kSkippedDocument =
     " <PageTag `1'>\n"
     " <TextRect <ID 7> <BRect 1.0\" 1.0\" 6.5\" 9.0\">>\n"
     ">\n"
-    "<TextFlow <TFTag `A'> <TFAutoConnect Yes>\n"
+    "<TextFlow <TFTag `A'> <TFAutoConnect Yes> <TFSideheads No>\n"
     " <Para <PgfTag `Body'> <ParaLine <TextRectID 7> <String `Hello'>>>\n"
     ">\n";
 
@@ -229,7 +229,7 @@ const Cut kCuts[] = {
     {"between two top-level statements", "> # end of ColorCatalog\n", false, false},
     {"inside a skipped statement in a Page", "<BRect 1.0\"", true, false},
     {"just after a raw-data block", "=EndInset\n>", false, false},
-    {"inside a skipped statement in a TextFlow", "<TFAutoConnect Ye", true, false},
+    {"inside a skipped statement in a TextFlow", "<TFSideheads N", true, false},
     {"inside a string", "<String `Hel", true, true},
     {"after the last statement", "Hello'>>>\n>\n", false, false},
 };

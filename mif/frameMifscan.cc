@@ -109,6 +109,7 @@ constexpr frameMifKeyword kPgf[] = {
 constexpr frameMifKeyword kPgfFont[] = {S("FFamily", mif_FFamily)};
 constexpr frameMifKeyword kTextFlow[] = {
     S("TFTag", mif_TFTag),
+    V("TFAutoConnect", mif_TFAutoConnect),
     L("Notes", mif_Notes, Notes),
     L("Para", mif_Para, Para),
 };

@@ -143,6 +143,7 @@ enum frameMifscanToken : int {
   mif_XRefFormat = 131,
   mif_XRefName = 132,
   mif_XRefDef = 133,
+  mif_TFAutoConnect = 134,
 };
 
 // Value codes, returned after a value statement (a code space of their own).

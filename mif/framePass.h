@@ -50,6 +50,8 @@ class framePass {
   virtual void XRef_SrcFile(const vString& file) {}
   virtual void XRef_End() {}
   virtual void XRefEnd() {}  // XRefEnd in a ParaLine
+  virtual void TextFlow_Tag(const vString& /*tag*/) {}     // TFTag of a TextFlow
+  virtual void TextFlow_AutoConnect(bool /*autoConnect*/) {}  // TFAutoConnect of a TextFlow
   virtual void TextFlow_End() {}
 
   // ---- Tables, footnotes and variables. Each does nothing unless a pass overrides it.

@@ -66,6 +66,7 @@ frameConvertPass::frameConvertPass(kdtFileSet& fileSet, int fileIndex)
   footnoteStyle_ = FootnoteStyle(&footnoteStyleName_);
   variablesOn_ = options && options->intField(kdtTok::Variables, 0) != 0;
   webXRefsOn_ = options && options->intField(kdtTok::WebXRefs, 0) != 0;
+  marginTextOn_ = options && options->intField(kdtTok::MarginText, 0) != 0;
   StartOutputFiles();
   StartImages();
 
@@ -344,10 +345,12 @@ void frameConvertPass::Para_End() {
     // The notes this paragraph refers to belong to the page it is on.
     pageNotes_ += paragraphNotes_;
     vString name;
-    const kdtStyle_Data* style = Style(kdtTok::Paragraphs, pgfTag_.view(), &name);
+    const vString tag = MarginTag();
+    const kdtStyle_Data* style =
+        tag.empty() ? nullptr : Style(kdtTok::Paragraphs, tag.view(), &name);
     if (style) {
       auto lookup = [this](const vString& tag) { return LevelStyle(tag); };
-      vString macro = levels_.Enter(pgfTag_, LevelStyle(pgfTag_), lookup) + style->macro();
+      vString macro = levels_.Enter(tag, LevelStyle(tag), lookup) + style->macro();
       textBuiltins_[name.str()] = paragraphText_;
       const vString text = ExpandMacro(name, paragraphContent_, macro, 0);
       ParagraphWritten(pgfTag_, text);
@@ -363,6 +366,40 @@ void frameConvertPass::Para_End() {
   paragraphText_.clear();
   paragraphContent_.clear();
   runText_.clear();
+}
+
+void frameConvertPass::TextFlow_Tag(const vString& tag) {
+  flowTagged_ = !tag.empty();
+}
+
+void frameConvertPass::TextFlow_AutoConnect(bool autoConnect) {
+  flowAutoConnects_ = autoConnect;
+}
+
+void frameConvertPass::TextFlow_End() {
+  flowTagged_ = flowAutoConnects_ = false;
+}
+
+bool frameConvertPass::InMarginFlow() {
+  // A flow is the main one when it is tagged or autoconnects; margin flows lie beside the main
+  // flow read before them (a document whose only flow is untagged keeps all of it as text).
+  if (!marginTextOn_) return false;
+  if (flowTagged_ || flowAutoConnects_) {
+    mainFlowSeen_ = true;
+    return false;
+  }
+  return mainFlowSeen_;
+}
+
+vString frameConvertPass::MarginTag() {
+  // Beside the main flow, an untagged flow that does not autoconnect holds line numbers and
+  // margin notes: a line number is no paragraph of the text, a note takes the Margin style.
+  if (!InMarginFlow()) return pgfTag_;
+  bool number = true;
+  for (char c : paragraphText_.view())
+    if (!(c >= '0' && c <= '9') && c != ' ' && c != '\t' && c != '\r' && c != '\n') number = false;
+  if (number) return vString();
+  return vString("Margin");
 }
 
 void frameConvertPass::Pgf_End() {

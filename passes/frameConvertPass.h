@@ -74,6 +74,9 @@ class frameConvertPass : public framePassBase {
   void XRef_SrcText(const vString& text) override;
   void XRef_SrcFile(const vString& file) override;
   void XRefEnd() override;
+  void TextFlow_Tag(const vString& tag) override;
+  void TextFlow_AutoConnect(bool autoConnect) override;
+  void TextFlow_End() override;
   void XRef_Name(const vString& name) override;
   void XRefFormat_Def(const vString& name, const vString& definition) override;
 
@@ -117,6 +120,9 @@ class frameConvertPass : public framePassBase {
   // "Tables", "AnchoredFrames": replaces `text` by the expansion for the named table or frame.
   void WriteExternFile(const vString& name, int kind, vString& text);
   void DropSelfLinks(const vFile& file, vString& page) const;
+  // The tag a body paragraph is written with: its own, Margin, or none (a line number).
+  vString MarginTag();
+  bool InMarginFlow();
   // The predicted first output file of a document the split table does not know, relative
   // to the folder of the pages being written.
   vFile DocumentOutputFile(const vFile& document) const;
@@ -206,6 +212,8 @@ class frameConvertPass : public framePassBase {
   // Cross-references for the web (WebXRefs): the document's formats by name, and the format,
   // target and printed text of the open cross-reference whose text is written from its format.
   bool webXRefsOn_ = false, xrefWeb_ = false;
+  // Margin text (MarginText): the flow being read has no tag and does not autoconnect.
+  bool marginTextOn_ = false, flowTagged_ = false, flowAutoConnects_ = false, mainFlowSeen_ = false;
   std::unordered_map<std::string, vString> xrefFormats_;
   vString xrefName_, xrefDefinition_, xrefSourceText_, xrefPrinted_, xrefMapped_;
   std::size_t jumpStart_ = 0;  // where the pending jump's macro output starts in the run text

@@ -71,6 +71,7 @@ constexpr std::array<std::string_view, kdtTok::Last + 1> kNames = {
     "WebImages",
     "WebNavigation",
     "WebXRefs",
+    "MarginText",
 };
 
 const vRegistration kRegistration(kdtFSTokenID, vCreate<kdtFSToken>);

@@ -71,11 +71,12 @@ struct kdtTok {
     WebImages = 59,  // non-zero: graphics a browser can show, embedded ones written (frameImages)
     WebNavigation = 60,  // non-zero: no link of a page to itself, no navigation that leads nowhere
     WebXRefs = 61,  // non-zero: cross-references name no print page (frameWebXRef)
-    Last = WebXRefs,
+    MarginText = 62,  // non-zero: margin flows leave out line numbers, the rest takes style Margin
+    Last = MarginText,
   };
 };
 
-// The name of a token value ("Index" .. "WebXRefs"); empty outside 1-61.
+// The name of a token value ("Index" .. "MarginText"); empty outside 1-62.
 std::string_view kdtTokenName(int value);
 // The value of a token name, or 0 when no token has that name.
 int kdtTokenValue(std::string_view name);
