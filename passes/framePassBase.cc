@@ -8,6 +8,7 @@
 #include "passes/frameBookRun.h"
 #include "passes/frameEdition.h"
 #include "passes/frameHostCommand.h"
+#include "passes/frameInferStyles.h"
 #include "passes/frameLinkCommand.h"
 #include "support/vInt.h"
 #include "support/vLog.h"
@@ -113,6 +114,19 @@ const framePassBase::ResolvedStyle& framePassBase::Resolve(int kind, std::string
   if (it != cache.end()) return it->second;
   ResolvedStyle resolved;
   resolved.style = ResolveStyle(*entry_, kind, name, resolved.name);
+  const kdtFileSet_Options* options = fileSet_.options();
+  if (kind == kdtTok::Paragraphs && options && options->intField(kdtTok::InferMappings, 0) != 0 &&
+      !IsStyleKnown(*entry_, kind, name)) {
+    // A format that neither the mapping nor a style names: the style its name suggests.
+    std::string_view inferred = frameInferParagraphStyle(name);
+    vString found;
+    kdtStyle_Data* style =
+        inferred.empty() ? nullptr : ResolveStyleNamed(*entry_, kind, inferred, found);
+    if (style && found.view() == inferred) {
+      resolved.style = style;
+      resolved.name = found;
+    }
+  }
   resolved.options = resolved.style ? resolved.style->options() : 0;
   return cache.emplace(std::string(name), std::move(resolved)).first->second;
 }

@@ -72,6 +72,7 @@ constexpr std::array<std::string_view, kdtTok::Last + 1> kNames = {
     "WebNavigation",
     "WebXRefs",
     "MarginText",
+    "InferMappings",
 };
 
 const vRegistration kRegistration(kdtFSTokenID, vCreate<kdtFSToken>);

@@ -72,11 +72,12 @@ struct kdtTok {
     WebNavigation = 60,  // non-zero: no link of a page to itself, no navigation that leads nowhere
     WebXRefs = 61,  // non-zero: cross-references name no print page (frameWebXRef)
     MarginText = 62,  // non-zero: margin flows leave out line numbers, the rest takes style Margin
-    Last = MarginText,
+    InferMappings = 63,  // non-zero: a paragraph format nothing names takes a style its name suggests
+    Last = InferMappings,
   };
 };
 
-// The name of a token value ("Index" .. "MarginText"); empty outside 1-62.
+// The name of a token value ("Index" .. "InferMappings"); empty outside 1-63.
 std::string_view kdtTokenName(int value);
 // The value of a token name, or 0 when no token has that name.
 int kdtTokenValue(std::string_view name);

@@ -61,6 +61,22 @@ kdtStyle_Data* ResolveStyle(const kdtFile& file, int kind, std::string_view name
   return ResolveIn(file, kind, candidate, out);
 }
 
+bool IsStyleKnown(const kdtFile& file, int kind, std::string_view name) {
+  kdtMappings* mappings = file.mappings();
+  kdtMappings_Entry* entry = mappings ? mappings->entry(kind) : nullptr;
+  // The scan records every format it meets, with an empty style until one is chosen.
+  if (entry && !kdtText(entry->value(name)).empty()) return true;
+  const kdtStyleSet* set = file.linkedStyleSet();
+  kdtStyleSet_Entry* styles = set ? set->entry(kind) : nullptr;
+  kdtTextHash* table = styles ? styles->table() : nullptr;
+  return table && table->lookup(vString(name));
+}
+
+kdtStyle_Data* ResolveStyleNamed(const kdtFile& file, int kind, std::string_view style,
+                                 vString& out) {
+  return ResolveIn(file, kind, vString(style), out);
+}
+
 kdtStyle_Data* ResolveExternStyle(const kdtFile& file, int kind, std::string_view item,
                                   vString& out) {
   kdtExternFiles* record = file.externFiles();

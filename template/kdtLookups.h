@@ -13,6 +13,12 @@
 // the first style of that kind. `out` receives the style's name as stored. Null (and `out`
 // empty) when the kind has no style at all.
 kdtStyle_Data* ResolveStyle(const kdtFile& file, int kind, std::string_view name, vString& out);
+// Whether the file's mapping of `kind` maps `name` to a style, or its style set has a style of that name:
+// whether ResolveStyle finds a style that is not the fallback.
+bool IsStyleKnown(const kdtFile& file, int kind, std::string_view name);
+// The style of that name in the file's style set, past its mapping; the first style when none.
+kdtStyle_Data* ResolveStyleNamed(const kdtFile& file, int kind, std::string_view style,
+                                 vString& out);
 // The same for an external file (NewFiles, Tables, AnchoredFrames), from the item's MapTo.
 kdtStyle_Data* ResolveExternStyle(const kdtFile& file, int kind, std::string_view item,
                                   vString& out);
