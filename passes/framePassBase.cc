@@ -1,6 +1,10 @@
 // The pass base: construction of the shared records and the parse context.
 #include "passes/framePassBase.h"
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+
 #include "passes/frameBookRun.h"
 
 #include "mif/frameMifCond.h"
@@ -106,6 +110,23 @@ void framePassBase::SetLineTextRect(const vInt* n) {
   }
 }
 
+std::string framePassBase::InferredStyle(std::string_view name) const {
+  std::string_view inferred = frameInferParagraphStyle(name);
+  if (!inferred.starts_with("Heading")) return std::string(inferred);
+  // Headings nest as the document's formats do: the levels that the catalog's formats without
+  // a style suggest, ranked from Heading2 on (Heading1 starts a page), so that none is skipped.
+  std::set<char> levels;
+  for (const std::string& tag : catalogTags_) {
+    if (IsStyleKnown(*entry_, kdtTok::Paragraphs, tag)) continue;
+    std::string_view style = frameInferParagraphStyle(tag);
+    if (style.starts_with("Heading")) levels.insert(style.back());
+  }
+  auto at = levels.find(inferred.back());
+  int level = at == levels.end() ? inferred.back() - '0'
+                                 : 2 + static_cast<int>(std::distance(levels.begin(), at));
+  return "Heading" + std::to_string(std::min(level, 4));
+}
+
 const framePassBase::ResolvedStyle& framePassBase::Resolve(int kind, std::string_view name) const {
   int slot = kind - kdtTok::Paragraphs;
   if (slot < 0 || slot > 2) vAssertFailed("kind", "framePassBase", __LINE__);
@@ -118,7 +139,7 @@ const framePassBase::ResolvedStyle& framePassBase::Resolve(int kind, std::string
   if (kind == kdtTok::Paragraphs && options && options->intField(kdtTok::InferMappings, 0) != 0 &&
       !IsStyleKnown(*entry_, kind, name)) {
     // A format that neither the mapping nor a style names: the style its name suggests.
-    std::string_view inferred = frameInferParagraphStyle(name);
+    const std::string inferred = InferredStyle(name);
     vString found;
     kdtStyle_Data* style =
         inferred.empty() ? nullptr : ResolveStyleNamed(*entry_, kind, inferred, found);

@@ -60,7 +60,10 @@ class framePassBase : public framePass {
   void SetStatement(int code) override { statement_ = code; }
   void SetPageType(int value) override { pageType_ = value; }
   void SetPgfTag(const vString& tag) override;
-  void SetCatalogPgfTag(const vString& tag) override { SetPgfTag(tag); }
+  void SetCatalogPgfTag(const vString& tag) override {
+    catalogTags_.push_back(tag.str());
+    SetPgfTag(tag);
+  }
   void SetPgfFontFamily(const vString& name) override { pgfFontFamily_ = name; }
   void SetParaUnique(const vInt* n) override { paraUnique_ = Value(n); }
   // After a Para: a body paragraph of a new-file style advances the new-file count; the
@@ -205,6 +208,10 @@ class framePassBase : public framePass {
   const ResolvedStyle& Resolve(int kind, std::string_view name) const;
 
   mutable StyleCache styles_[3];  // Paragraphs, Characters, Markers
+  std::vector<std::string> catalogTags_;  // the paragraph formats of the PgfCatalog, in order
+  // The style a paragraph format's name suggests (InferMappings), headings ranked among the
+  // document's own formats.
+  std::string InferredStyle(std::string_view name) const;
   // The body and frame flags outside the table or footnote the parser is in.
   struct Outside {
     int inBody, inFrame;
