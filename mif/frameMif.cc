@@ -870,6 +870,9 @@ int frameMif::Frame() {
       case mif_TextRect:
         TextRect();
         break;
+      case mif_TextLine:
+        TextLine(frameId);
+        break;
       case mif_Unique:
         unique = ReadInt();
         pass_->Frame_Unique(P(frameId), P(unique));
@@ -877,6 +880,19 @@ int frameMif::Frame() {
       default:
         return Finish();
     }
+  }
+}
+
+int frameMif::TextLine(const std::optional<vInt>& frameId) {
+  Next();
+  vString text;
+  for (;;) {
+    if (tok_ != mif_String) {
+      Finish();
+      pass_->Frame_TextLine(P(frameId), text);
+      return tok_;
+    }
+    text += ReadString();
   }
 }
 

@@ -118,6 +118,7 @@ class frameMif {
   int VariableFormats();
   int VariableFormat();
   int XRefFormats();
+  int TextLine(const std::optional<vInt>& frameId);
   int XRefFormat();
   int Page();
 

@@ -57,6 +57,7 @@ enum Ctx : int {
   TblTitle,
   XRefFormats,
   XRefFormat,
+  TextLine,
   kContexts
 };
 
@@ -197,7 +198,9 @@ constexpr frameMifKeyword kFrame[] = {
     L("Frame", mif_Frame, Frame),
     L("ImportObject", mif_ImportObject, ImportObject),
     L("TextRect", mif_TextRect, TextRect),
+    L("TextLine", mif_TextLine, TextLine),
 };
+constexpr frameMifKeyword kTextLine[] = {S("String", mif_String)};
 constexpr frameMifKeyword kImportObject[] = {
     S("ImportObFile", mif_ImportObFile),
     S("ImportObFileDI", mif_ImportObFileDI),
@@ -317,6 +320,7 @@ constexpr frameMifContext kContextTable[] = {
     {"TblTitle", K::kList, kTblTitle},
     {"XRefFormats", K::kList, kXRefFormats},
     {"XRefFormat", K::kList, kXRefFormat},
+    {"TextLine", K::kList, kTextLine},
 };
 static_assert(sizeof(kContextTable) / sizeof(kContextTable[0]) == kContexts);
 

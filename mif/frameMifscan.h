@@ -144,6 +144,7 @@ enum frameMifscanToken : int {
   mif_XRefName = 132,
   mif_XRefDef = 133,
   mif_TFAutoConnect = 134,
+  mif_TextLine = 135,
 };
 
 // Value codes, returned after a value statement (a code space of their own).

@@ -41,6 +41,8 @@ class framePass {
   // ImportObFileDI in an ImportObject, with the enclosing Frame's ID and Unique read so far.
   virtual void ImportObject_FileDI(const vString& path, const vInt* frameId, const vInt* unique) {}
   virtual void Marker_End() {}
+  // A TextLine of a Frame, its Strings joined, with the enclosing Frame's ID read so far.
+  virtual void Frame_TextLine(const vInt* /*frameId*/, const vString& /*text*/) {}
   virtual void Unconditional() {}  // Unconditional in a ParaLine or a Row
   virtual void BookComponent_FileName(const vString& name) {}
   virtual void BookComponent_DeriveType() {}  // the component is generated (contents, index)

@@ -67,6 +67,7 @@ frameConvertPass::frameConvertPass(kdtFileSet& fileSet, int fileIndex)
   variablesOn_ = options && options->intField(kdtTok::Variables, 0) != 0;
   webXRefsOn_ = options && options->intField(kdtTok::WebXRefs, 0) != 0;
   marginTextOn_ = options && options->intField(kdtTok::MarginText, 0) != 0;
+  graphicTextOn_ = options && options->intField(kdtTok::GraphicText, 0) != 0;
   StartOutputFiles();
   StartImages();
 
@@ -423,9 +424,28 @@ void frameConvertPass::ImportObject_FileDI(const vString& path, const vInt* id, 
   frameImages_.emplace(Value(id), path);
 }
 
+void frameConvertPass::Frame_TextLine(const vInt* frameId, const vString& text) {
+  if (graphicTextOn_ && frameId) frameTextLines_[Value(frameId)].push_back(text);
+}
+
+bool frameConvertPass::PlaceDropCap(int frame) {
+  // A frame that holds nothing but one text line of a letter or two, and no graphic, is a drop
+  // cap: its letter is the first of the word the paragraph goes on with.
+  if (!graphicTextOn_ || frameImages_.count(frame)) return false;
+  auto lines = frameTextLines_.find(frame);
+  if (lines == frameTextLines_.end() || lines->second.size() != 1) return false;
+  const vString& text = lines->second.front();
+  if (text.empty() || text.size() > 4) return false;
+  for (char c : text.view())
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c & 0x80))) return false;
+  ParaLine_String(text);
+  return true;
+}
+
 void frameConvertPass::ParaLine_AFrame(const vInt* frame) {
   int id = Value(frame);
   if (!Writing()) return;
+  if (PlaceDropCap(id)) return;
   bool foundry = frameCurrentEdition() == frameEdition::kFoundry;
   bool image = false;
   if (!foundry) {

@@ -74,6 +74,7 @@ class frameConvertPass : public framePassBase {
   void XRef_SrcText(const vString& text) override;
   void XRef_SrcFile(const vString& file) override;
   void XRefEnd() override;
+  void Frame_TextLine(const vInt* frameId, const vString& text) override;
   void TextFlow_Tag(const vString& tag) override;
   void TextFlow_AutoConnect(bool autoConnect) override;
   void TextFlow_End() override;
@@ -123,6 +124,8 @@ class frameConvertPass : public framePassBase {
   // The tag a body paragraph is written with: its own, Margin, or none (a line number).
   vString MarginTag();
   bool InMarginFlow();
+  // Writes the letter of a drop cap frame into the text; false for any other frame.
+  bool PlaceDropCap(int frame);
   // The predicted first output file of a document the split table does not know, relative
   // to the folder of the pages being written.
   vFile DocumentOutputFile(const vFile& document) const;
@@ -213,6 +216,9 @@ class frameConvertPass : public framePassBase {
   // target and printed text of the open cross-reference whose text is written from its format.
   bool webXRefsOn_ = false, xrefWeb_ = false;
   // Margin text (MarginText): the flow being read has no tag and does not autoconnect.
+  // Text in graphics (GraphicText): the text lines of each frame by frame ID.
+  bool graphicTextOn_ = false;
+  std::unordered_map<int, std::vector<vString>> frameTextLines_;
   bool marginTextOn_ = false, flowTagged_ = false, flowAutoConnects_ = false, mainFlowSeen_ = false;
   std::unordered_map<std::string, vString> xrefFormats_;
   vString xrefName_, xrefDefinition_, xrefSourceText_, xrefPrinted_, xrefMapped_;

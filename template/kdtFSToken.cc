@@ -73,6 +73,7 @@ constexpr std::array<std::string_view, kdtTok::Last + 1> kNames = {
     "WebXRefs",
     "MarginText",
     "InferMappings",
+    "GraphicText",
 };
 
 const vRegistration kRegistration(kdtFSTokenID, vCreate<kdtFSToken>);

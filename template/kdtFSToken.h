@@ -73,11 +73,12 @@ struct kdtTok {
     WebXRefs = 61,  // non-zero: cross-references name no print page (frameWebXRef)
     MarginText = 62,  // non-zero: margin flows leave out line numbers, the rest takes style Margin
     InferMappings = 63,  // non-zero: a paragraph format nothing names takes a style its name suggests
-    Last = InferMappings,
+    GraphicText = 64,  // non-zero: a drop cap's letter in an anchored frame joins its word
+    Last = GraphicText,
   };
 };
 
-// The name of a token value ("Index" .. "InferMappings"); empty outside 1-63.
+// The name of a token value ("Index" .. "GraphicText"); empty outside 1-64.
 std::string_view kdtTokenName(int value);
 // The value of a token name, or 0 when no token has that name.
 int kdtTokenValue(std::string_view name);
