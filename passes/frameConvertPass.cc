@@ -349,6 +349,7 @@ void frameConvertPass::Para_End() {
     const vString tag = MarginTag();
     const kdtStyle_Data* style =
         tag.empty() ? nullptr : Style(kdtTok::Paragraphs, tag.view(), &name);
+    if (style) NestInferredHeading(tag, &style, &name);
     if (style) {
       auto lookup = [this](const vString& tag) { return LevelStyle(tag); };
       vString macro = levels_.Enter(tag, LevelStyle(tag), lookup) + style->macro();
@@ -367,6 +368,36 @@ void frameConvertPass::Para_End() {
   paragraphText_.clear();
   paragraphContent_.clear();
   runText_.clear();
+}
+
+namespace {
+
+// The level of a heading style of the names that inference chooses: 1 for Title, N for HeadingN.
+int HeadingLevel(std::string_view style) {
+  if (style == "Title") return 1;
+  if (style.size() == 8 && style.starts_with("Heading") && style[7] >= '1' && style[7] <= '9')
+    return style[7] - '0';
+  return 0;
+}
+
+}  // namespace
+
+void frameConvertPass::NestInferredHeading(const vString& tag, const kdtStyle_Data** style,
+                                           vString* name) {
+  // An inferred heading goes at most one level below the page's last heading (never to
+  // Heading1, which starts a page), so that no level is skipped.
+  int level = HeadingLevel(name->view());
+  if (level > 1 && IsInferredStyle(tag.view()) && level > pageHeading_ + 1) {
+    std::string nested = "Heading" + std::to_string(std::max(2, pageHeading_ + 1));
+    vString found;
+    const kdtStyle_Data* higher = ResolveStyleNamed(*entry_, kdtTok::Paragraphs, nested, found);
+    if (higher && found.view() == nested) {
+      *style = higher;
+      *name = found;
+      level = HeadingLevel(nested);
+    }
+  }
+  if (level > 0) pageHeading_ = level;
 }
 
 void frameConvertPass::TextFlow_Tag(const vString& tag) {

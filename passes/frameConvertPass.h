@@ -126,6 +126,8 @@ class frameConvertPass : public framePassBase {
   bool InMarginFlow();
   // Writes the letter of a drop cap frame into the text; false for any other frame.
   bool PlaceDropCap(int frame);
+  void NestInferredHeading(const vString& tag, const kdtStyle_Data** style, vString* name);
+  int pageHeading_ = 0;  // the level of the last heading written on the page (Title 1)
   // The predicted first output file of a document the split table does not know, relative
   // to the folder of the pages being written.
   vFile DocumentOutputFile(const vFile& document) const;

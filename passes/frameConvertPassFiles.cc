@@ -104,6 +104,7 @@ void frameConvertPass::CutBeforeNewFile() {
   TakePageNotes();
   WriteExternFile(vInt(NewFileNumber() - 1).text(), kdtTok::NewFiles, fileBody_);
   fileBody_.clear();
+  pageHeading_ = 0;
   SetNewFileVars(NewFileNumber());
 }
 

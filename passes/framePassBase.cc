@@ -146,10 +146,15 @@ const framePassBase::ResolvedStyle& framePassBase::Resolve(int kind, std::string
     if (style && found.view() == inferred) {
       resolved.style = style;
       resolved.name = found;
+      resolved.inferred = true;
     }
   }
   resolved.options = resolved.style ? resolved.style->options() : 0;
   return cache.emplace(std::string(name), std::move(resolved)).first->second;
+}
+
+bool framePassBase::IsInferredStyle(std::string_view tag) const {
+  return Resolve(kdtTok::Paragraphs, tag).inferred;
 }
 
 const kdtStyle_Data* framePassBase::Style(int kind, std::string_view name,

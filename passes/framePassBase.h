@@ -127,6 +127,8 @@ class framePassBase : public framePass {
  protected:
   // The Options of the style the paragraph tag `tag` resolves to (0 when there is none).
   int ParagraphOptions(const vString& tag) const;
+  // Whether the paragraph format's style was chosen by its name (InferMappings).
+  bool IsInferredStyle(std::string_view tag) const;
   // The style a paragraph tag, character tag or marker type (`kind` Paragraphs, Characters or
   // Markers) resolves to, and its resolved name in `*resolved`; null when the kind has no
   // style. Each name is resolved once per pass: the template does not change during a pass.
@@ -203,6 +205,7 @@ class framePassBase : public framePass {
     vString name;
     const kdtStyle_Data* style = nullptr;
     int options = 0;
+    bool inferred = false;  // chosen by the format's name (InferMappings)
   };
   using StyleCache = std::unordered_map<std::string, ResolvedStyle, TextHash, std::equal_to<>>;
   const ResolvedStyle& Resolve(int kind, std::string_view name) const;
