@@ -385,10 +385,16 @@ int HeadingLevel(std::string_view style) {
 void frameConvertPass::NestInferredHeading(const vString& tag, const kdtStyle_Data** style,
                                            vString* name) {
   // An inferred heading goes at most one level below the page's last heading (never to
-  // Heading1, which starts a page), so that no level is skipped.
+  // Heading1, which starts a page), so that no level is skipped; a format raised once stays
+  // raised, so that its headings look alike.
   int level = HeadingLevel(name->view());
-  if (level > 1 && IsInferredStyle(tag.view()) && level > pageHeading_ + 1) {
-    std::string nested = "Heading" + std::to_string(std::max(2, pageHeading_ + 1));
+  auto raised = raisedHeadings_.find(tag.str());
+  if (level > 1 && IsInferredStyle(tag.view()) &&
+      (raised != raisedHeadings_.end() || level > pageHeading_ + 1)) {
+    std::string nested = raised != raisedHeadings_.end()
+                             ? raised->second
+                             : "Heading" + std::to_string(std::max(2, pageHeading_ + 1));
+    raisedHeadings_[tag.str()] = nested;
     vString found;
     const kdtStyle_Data* higher = ResolveStyleNamed(*entry_, kdtTok::Paragraphs, nested, found);
     if (higher && found.view() == nested) {

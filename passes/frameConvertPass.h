@@ -128,6 +128,7 @@ class frameConvertPass : public framePassBase {
   bool PlaceDropCap(int frame);
   void NestInferredHeading(const vString& tag, const kdtStyle_Data** style, vString* name);
   int pageHeading_ = 0;  // the level of the last heading written on the page (Title 1)
+  std::unordered_map<std::string, std::string> raisedHeadings_;  // format -> its raised style
   // The predicted first output file of a document the split table does not know, relative
   // to the folder of the pages being written.
   vFile DocumentOutputFile(const vFile& document) const;
