@@ -55,7 +55,7 @@ class kvSetupTest : public testing::Test {
             "HOME=" + user_.path(), "XDG_DATA_HOME=" + (user_ / "data")};
   }
   // Runs kvsetup with `args`, answering the dialogs with `answers` (none: the null device).
-  Finished Setup(std::vector<std::string> args, const std::string& answers = "") {
+  Finished RunSetup(std::vector<std::string> args, const std::string& answers = "") {
     args.insert(args.begin(), *set_ / "kvsetup");
     const std::string input = answers.empty() ? "/dev/null" : logs_.write("answers", answers);
     return Process(args, Environment(), logs_.path(), input).Wait(30s);
@@ -76,7 +76,7 @@ TEST_F(kvSetupTest, UnattendedInstallTwiceKeepsMakerIniAndTheHostConverts) {
   const std::string ini = home_ + "/maker.ini";
   std::ofstream(ini) << "[Preferences]\nUnits=cm\n\n[APIClients]\nOther=Standard,Other,o.so\n";
   for (int run = 0; run < 2; ++run) {
-    const Finished setup = Setup({"--yes"});
+    const Finished setup = RunSetup({"--yes"});
     ASSERT_EQ(setup.status, 0) << setup.out << setup.err;
     EXPECT_NE(setup.out.find("Installed in " + home_ + "/\n"), std::string::npos) << setup.out;
   }
@@ -147,7 +147,7 @@ TEST_F(kvSetupTest, UnattendedInstallTwiceKeepsMakerIniAndTheHostConverts) {
 
 TEST_F(kvSetupTest, WithoutFMHomeSetupRefusesAndNamesTheKeyAndFile) {
   profile_.write("win.ini", "[FrameMaker5]\nOther=1\n");
-  const Finished setup = Setup({"--yes"});
+  const Finished setup = RunSetup({"--yes"});
   EXPECT_EQ(setup.status, 2);
   EXPECT_NE(
       setup.err.find("Docweave Setup: The key FMHome of section [FrameMaker5] is missing in " +
@@ -170,7 +170,7 @@ TEST_F(kvSetupTest, TheDialogsAnswers) {
                         Case{"", 3, "(600)"},  // no input at all: leaving
                         Case{"b\nc\nwhat\n\nc\n\n", 0, "(700)"}}) {
     SCOPED_TRACE(c.answers);
-    const Finished setup = Setup({}, c.answers[0] ? c.answers : "\x04");
+    const Finished setup = RunSetup({}, c.answers[0] ? c.answers : "\x04");
     EXPECT_EQ(setup.status, c.status) << setup.out << setup.err;
     EXPECT_NE(setup.out.find(c.last), std::string::npos) << setup.out;
     EXPECT_EQ(NothingWritten(), c.status != 0);
@@ -218,7 +218,7 @@ TEST_F(kvSetupTest, FailuresEndWithTheirMessageAndOutcome) {
     fs::remove_all(home_);
     fs::create_directories(home_);
     c.prepare();
-    const Finished setup = Setup({"--yes", c.source});
+    const Finished setup = RunSetup({"--yes", c.source});
     EXPECT_EQ(setup.status, c.status) << setup.out << setup.err;
     EXPECT_NE((setup.err + setup.out).find(c.message), std::string::npos) << setup.out << setup.err;
     EXPECT_NE(setup.out.find(c.status == 3 ? "(600)" : "(400)"), std::string::npos);
