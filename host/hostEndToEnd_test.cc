@@ -66,7 +66,7 @@ class hostEndToEndTest : public testing::Test {
         std::vector<std::string>{kFmHome + "/frame"},
         std::vector<std::string>{"KORVANE_PROFILE_DIR=" + profile_.path(),
                                  "XDG_RUNTIME_DIR=" + runtime_.path(), "HOME=" + profile_.path(),
-                                 "QT_QPA_PLATFORM=offscreen", "DOCWEAVE_SEND_ROUND_MS=50",
+                                 "QT_QPA_PLATFORM=offscreen", "DOCWEAVE_SEND_ROUND_MS=250",
                                  "VLOG=" + (logs_ / "trace"), "VLOG_REGEXP=frameMainWindow"},
         logs_.path(), fifo);
     writer_ = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);

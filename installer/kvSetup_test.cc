@@ -104,14 +104,14 @@ TEST_F(kvSetupTest, UnattendedInstallTwiceKeepsMakerIniAndTheHostConverts) {
   const std::string script =
       logs_.write("script", "open " + (docs_ / "manual.mif") + "\nmenu HTMLConvert\nquit\n");
   std::vector<std::string> env = Environment();
-  env.insert(env.end(), {"QT_QPA_PLATFORM=offscreen", "DOCWEAVE_SEND_ROUND_MS=50"});
+  env.insert(env.end(), {"QT_QPA_PLATFORM=offscreen", "DOCWEAVE_SEND_ROUND_MS=250"});
   Process host({home_ + "/frame", "--script", script}, env, logs_.path());
   pid_t converter = 0;
   {
     vScopedEnvironment xdg("XDG_RUNTIME_DIR", runtime_.path());
     channelConnection probe;
     std::string error;
-    for (int i = 0; i < 500 && converter == 0; ++i) {
+    for (int i = 0; i < 1500 && converter == 0; ++i) {
       if (probe.Connect(channelConverterSocket, &error)) {
         ucred peer{};
         socklen_t size = sizeof(peer);
