@@ -186,7 +186,8 @@ class frameConvertPass : public framePassBase {
   vString ListName(int n) const;
   int ListCount() const;
   void StartOutputFiles();
-  void CloseLevels();
+  // Closes every open level of `levels`, appending the closing texts to `into`.
+  void CloseLevels(frameLevels& levels, vString& into);
   void CutBeforeNewFile();
   bool WriteOutput(const vFile& file, const vString& text);
   // Renames every pending page over the older one, or, after a page failed, none.

@@ -90,17 +90,17 @@ void frameConvertPass::SetNewFileVars(int n) {
   }
 }
 
-void frameConvertPass::CloseLevels() {
+void frameConvertPass::CloseLevels(frameLevels& levels, vString& into) {
   auto lookup = [this](const vString& tag) { return LevelStyle(tag); };
   // The closing texts are template text like the macros they close: written with the
   // template's line endings, so one page never mixes two kinds of line ends.
   vString closing;
-  levels_.Close(&closing, lookup);
-  fileBody_ += frameReplaceLineFeeds(closing, lineEndings_);
+  levels.Close(&closing, lookup);
+  into += frameReplaceLineFeeds(closing, lineEndings_);
 }
 
 void frameConvertPass::CutBeforeNewFile() {
-  CloseLevels();
+  CloseLevels(levels_, fileBody_);
   TakePageNotes();
   WriteExternFile(vInt(NewFileNumber() - 1).text(), kdtTok::NewFiles, fileBody_);
   fileBody_.clear();
@@ -111,7 +111,7 @@ void frameConvertPass::CutBeforeNewFile() {
 void frameConvertPass::Finish() {
   if (finished_) return;
   finished_ = true;
-  CloseLevels();
+  CloseLevels(levels_, fileBody_);
   PlaceUnanchoredTables();
   TakePageNotes();
   WriteExternFile(vInt(NewFileNumber()).text(), kdtTok::NewFiles, fileBody_);

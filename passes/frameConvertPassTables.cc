@@ -94,12 +94,7 @@ void frameConvertPass::TblTitle_Begin() {
 }
 
 void frameConvertPass::TblTitle_End() {
-  if (tableOn_) {
-    auto lookup = [this](const vString& tag) { return LevelStyle(tag); };
-    vString closing;
-    apartLevels_.Close(&closing, lookup);
-    titleHtml_ += frameReplaceLineFeeds(closing, lineEndings_);
-  }
+  if (tableOn_) CloseLevels(apartLevels_, titleHtml_);
   inTitle_ = false;
   writingApart_ = false;
 }
@@ -128,10 +123,7 @@ void frameConvertPass::Cell_Begin() {
 
 void frameConvertPass::Cell_End() {
   if (table_) {
-    auto lookup = [this](const vString& tag) { return LevelStyle(tag); };
-    vString closing;
-    apartLevels_.Close(&closing, lookup);
-    cellHtml_ += frameReplaceLineFeeds(closing, lineEndings_);
+    CloseLevels(apartLevels_, cellHtml_);
     table_->AddCell(cellHtml_, cellHasText_, cellColumns_, cellRows_);
   }
   cellHtml_.clear();
@@ -236,10 +228,7 @@ void frameConvertPass::FNote_Begin() {
 
 void frameConvertPass::FNote_End() {
   if (writingApart_) {
-    auto lookup = [this](const vString& tag) { return LevelStyle(tag); };
-    vString closing;
-    noteLevels_.Close(&closing, lookup);
-    noteHtml_ += frameReplaceLineFeeds(closing, lineEndings_);
+    CloseLevels(noteLevels_, noteHtml_);
     if (inTable_ && !footnoteStyle_) {
       // Without a footnote style a table's notes are still its text: they follow it, in order.
       tableNotes_ += noteHtml_;
