@@ -43,9 +43,10 @@ std::string LastPart(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+// A MIF document, or a MIF book (a book may list another book).
 bool IsMif(const vFile& candidate) {
   vFile file(candidate);
-  return file.check() && file.type() == vFile::kMifFile;
+  return file.check() && (file.type() == vFile::kMifFile || file.type() == vFile::kMifBook);
 }
 
 }  // namespace

@@ -21,10 +21,10 @@ struct frameBookComponent {
 bool frameReadBook(const vFile& book, std::vector<frameBookComponent>* components,
                    std::string* error);
 
-// The MIF file of a component: the path as written (resolved against the book's folder) when it
-// is a MIF file; else its file name beside the book; for a name ending in .fm, .doc or .book the
-// same base name with .mif. Names are compared without regard to case when no file has the exact
-// name (names written on Windows). Empty when nothing fits.
+// The MIF file of a component (a document, or a book saved as MIF): the path as written (resolved
+// against the book's folder) when it is a MIF file; else its file name beside the book; for a name
+// ending in .fm, .doc or .book the same base name with .mif. Names are compared without regard to
+// case when no file has the exact name (names written on Windows). Empty when nothing fits.
 std::optional<vFile> frameFindComponent(const vFile& book, std::string_view fileName);
 
 #endif  // DOCWEAVE_APP_FRAMEBOOK_H_

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/frameBatch.h"
 #include "app/frameBook.h"
 #include "app/frameConverter.h"
 #include "app/frameDefaultTemplate.h"
@@ -55,42 +56,70 @@ class QuietMessages : public vMessageSink {
   vMessageSink* next_;
 };
 
-// For a MIF book: its components' MIF files, in book order, each one that cannot be found or the
-// book itself when it cannot be read told by name and counted in `failed`. False for a file
-// that is not a book (it converts as it is).
-bool frameBookComponents(const vFile& file, std::vector<vFile>* components, int* failed) {
-  vFile book(file);
-  if (!book.check() || book.type() != vFile::kMifBook) return false;
+// Appends the MIF files of the book's components, in book order; a component that is a book itself
+// gives its own components in its place. Each one that cannot be found, a book that cannot be read
+// and a book that would include itself are told by name and counted in `failed`. `open` holds the
+// books being read, outermost first.
+void AddBookComponents(const vFile& book, std::vector<vFile>* open, std::vector<vFile>* components,
+                       int* failed) {
   std::vector<frameBookComponent> listed;
   std::string error;
   if (!frameReadBook(book, &listed, &error)) {
     vMessageSink::error("docweave convert: the book `" + book.fullPath().str() +
                         "' cannot be read: " + error);
     ++*failed;
-    return true;
+    return;
   }
+  open->push_back(book);
+  auto among = [](const std::vector<vFile>& files, const vFile& file) {
+    return std::any_of(files.begin(), files.end(),
+                       [&file](const vFile& f) { return f.isEqual(file); });
+  };
   for (const frameBookComponent& component : listed) {
     if (component.generated) continue;  // contents and index lists: ours are made instead
-    if (std::optional<vFile> found = frameFindComponent(book, component.fileName)) {
-      const bool listed = std::any_of(components->begin(), components->end(),
-                                      [&found](const vFile& f) { return f.isEqual(*found); });
-      if (listed) {
-        // Its pages are written once: a second entry would only write them again under new names.
-        vMessageSink::warning("docweave convert: the book `" + book.fullPath().str() +
-                              "' names `" + found->fullPath().str() +
-                              "' more than once; it is converted once, in its first place.");
-      } else {
-        components->push_back(*found);
-      }
-    } else {
+    std::optional<vFile> found = frameFindComponent(book, component.fileName);
+    if (!found) {
       vMessageSink::error("docweave convert: the book `" + book.fullPath().str() +
                           "' names the document `" + component.fileName +
                           "', which is not found (neither as written nor beside the book as " +
                           frameComponentKey(component.fileName) + ".mif).");
       ++*failed;
+    } else if (vFile examined(*found); examined.check() && examined.type() == vFile::kMifBook) {
+      if (among(*open, *found)) {
+        vMessageSink::error("docweave convert: the book `" + book.fullPath().str() +
+                            "' names the book `" + found->fullPath().str() +
+                            "', which is itself or includes it; it is left out.");
+        ++*failed;
+      } else {
+        AddBookComponents(*found, open, components, failed);
+      }
+    } else if (among(*components, *found)) {
+      // Its pages are written once: a second entry would only write them again under new names.
+      vMessageSink::warning("docweave convert: the book `" + book.fullPath().str() + "' names `" +
+                            found->fullPath().str() +
+                            "' more than once; it is converted once, in its first place.");
+    } else {
+      components->push_back(*found);
     }
   }
+  open->pop_back();
+}
+
+// For a MIF book: its components' MIF files, in book order, those of the books it includes in
+// their places (AddBookComponents). False for a file that is not a book (it converts as it is).
+bool frameBookComponents(const vFile& file, std::vector<vFile>* components, int* failed) {
+  vFile book(file);
+  if (!book.check() || book.type() != vFile::kMifBook) return false;
+  std::vector<vFile> open;
+  AddBookComponents(book, &open, components, failed);
   return true;
+}
+
+bool frameReadJobs(const std::string& text, int* jobs) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  *jobs = std::stoi(text);
+  return *jobs >= 1 && *jobs <= 1024;
 }
 
 }  // namespace
@@ -128,6 +157,18 @@ bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOpt
     }
     if (arg == "--quiet" || arg == "-q") {
       options->quiet = true;
+      continue;
+    }
+    if (arg == "-j" || arg == "--jobs" || arg.starts_with("--jobs=") ||
+        (arg.starts_with("-j") && !arg.starts_with("--"))) {
+      std::string value = arg.starts_with("--jobs=")        ? arg.substr(7)
+                          : arg.size() > 2 && arg[1] == 'j' ? arg.substr(2)
+                          : i + 1 < args.size()             ? args[++i]
+                                                            : std::string();
+      if (!frameReadJobs(value, &options->jobs)) {
+        *error = "--jobs needs a number of files to convert at once (1 to 1024)";
+        return false;
+      }
       continue;
     }
     bool known = false;
@@ -202,6 +243,14 @@ std::string frameConvertUsage() {
          "                        links to other documents point at their pages in DIR,\n"
          "                        other graphics at their files where they are;\n"
          "                        for example: docweave convert -o html *.mif\n"
+         "  -j, --jobs N          convert N files or books at once, each in a process of\n"
+         "                        its own (by default one per processor; -j 1 converts\n"
+         "                        them one after the other): the pages and the messages\n"
+         "                        are those of -j 1, each file's messages together and\n"
+         "                        in the order given, and a file that fails, even by a\n"
+         "                        crash, costs only its own pages; the documents of one\n"
+         "                        book convert together; for example:\n"
+         "                        docweave convert -j 4 -o site *.mif\n"
          "  -q, --quiet           show errors and warnings only;\n"
          "                        for example: docweave convert -q manual.mif\n"
          "      --template FILE.kdt  use this template instead of the default one;\n"
@@ -306,35 +355,34 @@ int frameConvertCommand(const std::vector<std::string>& args) {
     }
     converter.SetOutputFolder(made);
   }
-  int converted = 0, failed = 0, pages = 0;
-  std::size_t documents = 0;
-  for (const std::string& name : options.files) {
+  auto convertFile = [&](std::size_t index) {
+    frameUnitResult unit;
     // The MIF file is its own document, so it is never deleted as a temporary copy.
-    const vFile file = asGiven(name);
+    const vFile file = asGiven(options.files[index]);
     std::vector<vFile> components;
-    if (frameBookComponents(file, &components, &failed)) {
+    if (frameBookComponents(file, &components, &unit.failed)) {
       // The chapters of one book convert together, so that links between them resolve.
-      int bookPages = 0;
-      const int done = components.empty() ? 0 : converter.RunBook(file, components, &bookPages);
-      converted += done;
-      failed += static_cast<int>(components.size()) - done;
-      pages += bookPages;
-      documents += components.size();
-      continue;
+      const int done = components.empty() ? 0 : converter.RunBook(file, components, &unit.pages);
+      unit.converted = done;
+      unit.failed += static_cast<int>(components.size()) - done;
+      unit.documents = static_cast<int>(components.size());
+      return unit;
     }
-    ++documents;
-    if (converter.RunConvert(file, file)) {
-      ++converted;
-    } else {
-      ++failed;
-    }
-    pages += converter.PagesWritten();
-  }
-  if (documents > 1) {
+    unit.documents = 1;
+    (converter.RunConvert(file, file) ? unit.converted : unit.failed) = 1;
+    unit.pages = converter.PagesWritten();
+    return unit;
+  };
+  // Foundry's host application converts one document at a time.
+  const int jobs = options.edition == "Foundry" ? 1
+                   : options.jobs               ? options.jobs
+                                                : frameProcessorCount();
+  const frameUnitResult run = frameConvertBatch(converter, options.files, convertFile, jobs);
+  if (run.documents > 1) {
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    vMessageSink::info(frameRunSummary(converted, failed, pages, seconds.count()));
+    vMessageSink::info(frameRunSummary(run.converted, run.failed, run.pages, seconds.count()));
   }
-  return failed ? frameExitFailed : frameExitConverted;
+  return run.failed ? frameExitFailed : frameExitConverted;
 }
 
 int frameDocweaveCommand(const std::vector<std::string>& args) {

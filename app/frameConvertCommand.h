@@ -24,13 +24,15 @@ struct frameConvertOptions {
   bool longNames = false;      // --long-names: pages named after the whole file name, not 8.3
   std::string edition = "Vintner";  // or "Foundry"
   std::string outputPath;           // empty: each document's pages go next to it
+  int jobs = 0;                     // -j/--jobs: files converted at once; 0: one per processor
   std::vector<std::string> files;
 };
 
 // Reads the arguments after the word "convert": --template FILE, -o/--output DIR and --edition
-// Vintner|Foundry (each also as --NAME=VALUE, at most once), -q/--quiet, --convert-images,
-// --long-names, --help, --version, "--" ending the options, and the files. False with a message in `error` when they
-// cannot be read or name no file (unless --help or --version is given).
+// Vintner|Foundry (each also as --NAME=VALUE, at most once), -j/--jobs N (also -jN and --jobs=N),
+// -q/--quiet, --convert-images, --long-names, --help, --version, "--" ending the options, and the
+// files. False with a message in `error` when they cannot be read or name no file (unless --help
+// or --version is given).
 bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOptions* options,
                            std::string* error);
 

@@ -94,7 +94,7 @@ bool frameConverter::LoadDocument(const vFile& document, const vFile& mifFile) {
     if (previousKey == key) {
       ReleaseExternNames(*fileSet_, *previous);
     } else {
-      earlierDocuments_[previousKey] = std::make_shared<kdtFile>(*previous);
+      SetAside(*previous);
     }
     files.RemoveItem(1);
   }
@@ -118,8 +118,11 @@ bool frameConverter::RunConvert(const vFile& document, const vFile& mifFile) {
   pagesWritten_ = 0;
   if (LoadDocument(document, mifFile)) {
     frameMifDriver driver(*fileSet_);
+    driver.SetBeforeTellingMacroErrors(beforeTelling_);
     const int index = fileSet_->files()->index();
-    converted = driver.ScanFileAndDependents(index) != 0 && driver.ConvertFile(index) != 0;
+    const bool scanned = driver.ScanFileAndDependents(index) != 0;
+    Scanned();
+    converted = scanned && driver.ConvertFile(index) != 0;
     pagesWritten_ = driver.PagesWritten();
     ReleaseDocumentMif();
     if (converted) {
@@ -128,6 +131,7 @@ bool frameConverter::RunConvert(const vFile& document, const vFile& mifFile) {
       ShowLastError();
     }
   } else {
+    Scanned();
     // The load step may have built the entry before its scan failed; its MIF copy goes too.
     ReleaseDocumentMif();
   }
@@ -137,11 +141,7 @@ bool frameConverter::RunConvert(const vFile& document, const vFile& mifFile) {
 
 void frameConverter::AppendDocumentEntry(const vFile& document, const vFile& mif) {
   // A document converted again gives up its own earlier names, and so gets them back.
-  if (auto earlier = earlierDocuments_.find(document.fullPath().str());
-      earlier != earlierDocuments_.end()) {
-    ReleaseExternNames(*fileSet_, *earlier->second);
-    earlierDocuments_.erase(earlier);
-  }
+  ReleaseEarlierNames(document.fullPath().str());
   std::shared_ptr<kdtFile> entry = frameNewDocumentEntry(*fileSet_);
   entry->put(kdtTok::FileInfo, std::make_shared<vFile>(document));
   entry->mifFileInfo() = mif;
@@ -165,8 +165,7 @@ void frameConverter::SetEntriesAside() {
   kdtSelection_Files& files = *fileSet_->files();
   while (files.count() > 1) {
     const kdtFile* entry = files.file(files.count() - 1);
-    const vFile* document = entry ? entry->fileInfo() : nullptr;
-    if (document) earlierDocuments_[document->fullPath().str()] = std::make_shared<kdtFile>(*entry);
+    if (entry) SetAside(*entry);
     files.RemoveItem(static_cast<int>(files.count() - 1));
   }
 }
@@ -183,6 +182,9 @@ int frameConverter::RunBook(const vFile& book, const std::vector<vFile>& documen
   vHash& runtime = fileSet_->runtime();
   runtime.insertOrAssign(std::make_shared<vString>(frameBookRunKey), std::make_shared<vInt>(1));
   runtime.remove(vString(frameLinksOutsideKey));
+  // The split table holds only this book's keys: those of a document converted before it name
+  // entries of the file list that are gone, and would send links into the wrong chapter.
+  runtime.remove(vString(frameSplitInfoKey));
 
   // Every chapter's keys are in the split table before the first page is written.
   std::vector<bool> scanned(documents.size() + 1, false);
@@ -193,6 +195,8 @@ int frameConverter::RunBook(const vFile& book, const std::vector<vFile>& documen
     scanned[i] = driver.ScanFile(static_cast<int>(i)) != 0;
     if (!scanned[i]) ShowLastError();
   }
+  Scanned();
+  driver.SetBeforeTellingMacroErrors(beforeTelling_);
   int converted = 0;
   for (std::size_t i = 1; i <= documents.size(); ++i) {
     if (!scanned[i]) continue;
@@ -234,6 +238,53 @@ int frameConverter::RunBook(const vFile& book, const std::vector<vFile>& documen
   view_->RefreshLists();
   view_->SyncSelection();
   return converted;
+}
+
+void frameConverter::SetRunHooks(std::function<void()> scanned,
+                                 std::function<void()> beforeTelling) {
+  scanned_ = std::move(scanned);
+  beforeTelling_ = std::move(beforeTelling);
+}
+
+void frameConverter::Scanned() {
+  if (scanned_) scanned_();
+}
+
+std::vector<frameDocumentNames> frameConverter::LoadedNames() const {
+  std::vector<frameDocumentNames> documents;
+  const kdtSelection_Files& files = *fileSet_->files();
+  for (std::size_t i = 1; i < files.count(); ++i) {
+    const kdtFile* entry = files.file(i);
+    const vFile* document = entry ? entry->fileInfo() : nullptr;
+    if (document) documents.push_back({document->fullPath().str(), ExternNamesOf(*entry)});
+  }
+  return documents;
+}
+
+void frameConverter::TakeNames(const std::vector<frameDocumentNames>& documents) {
+  for (const frameDocumentNames& document : documents) {
+    ReleaseEarlierNames(document.document);
+    for (const auto& [regular, dos] : document.names) {
+      kdtAddName(fileSet_->regNames(), regular);
+      kdtAddName(fileSet_->dosNames(), dos);
+    }
+    earlierNames_[document.document] = document.names;
+  }
+}
+
+void frameConverter::ReleaseEarlierNames(const std::string& document) {
+  auto earlier = earlierNames_.find(document);
+  if (earlier == earlierNames_.end()) return;
+  for (const auto& [regular, dos] : earlier->second) {
+    kdtReleaseName(fileSet_->regNames(), regular);
+    kdtReleaseName(fileSet_->dosNames(), dos);
+  }
+  earlierNames_.erase(earlier);
+}
+
+void frameConverter::SetAside(const kdtFile& entry) {
+  const vFile* document = entry.fileInfo();
+  earlierNames_[document ? document->fullPath().str() : std::string()] = ExternNamesOf(entry);
 }
 
 void frameConverter::SetOutputFolder(const vFile& folder) {

@@ -5,9 +5,11 @@
 #ifndef DOCWEAVE_APP_FRAMECONVERTER_H_
 #define DOCWEAVE_APP_FRAMECONVERTER_H_
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frameCommandHandler.h"
@@ -34,6 +36,13 @@ std::string frameWrongTypeText(const std::string& type);
 // For a file that is not a regular one (a directory, a device, a pipe): a line that says what
 // it is, after the type text. Empty for a regular file.
 std::string frameNotRegularText(const vFile& file);
+
+// The names that the pages and other external files of one document hold in a run (ordinary,
+// short), by the document's path.
+struct frameDocumentNames {
+  std::string document;
+  std::vector<std::pair<std::string, std::string>> names;
+};
 
 class frameConverter : public frameCommandHandler {
  public:
@@ -73,6 +82,16 @@ class frameConverter : public frameCommandHandler {
   // The pages the last "convert" wrote.
   int PagesWritten() const { return pagesWritten_; }
 
+  // For a run whose files convert in other processes. `scanned` runs once per "convert" or book,
+  // when every scan is done and the names of the pages are settled; `beforeTelling` before a
+  // conversion tells its macro errors.
+  void SetRunHooks(std::function<void()> scanned, std::function<void()> beforeTelling);
+  // The names of the documents in the file list now (after `scanned`: the ones just scanned).
+  std::vector<frameDocumentNames> LoadedNames() const;
+  // Takes the names as if these documents had converted here: each gives up the names it held
+  // earlier in the run, and its new names stay taken for the rest of the run.
+  void TakeNames(const std::vector<frameDocumentNames>& documents);
+
   void Convert(const std::string& document, const std::string& mifFile) override;
   void Mapping(const std::string& document, const std::string& mifFile) override;
   void Exiting() override;
@@ -88,9 +107,16 @@ class frameConverter : public frameCommandHandler {
   void ShowLastError();
 
   std::shared_ptr<kdtFileSet> fileSet_;
-  // The entries of the other documents loaded in this run, by document path: their page names
-  // stay in the template's name tables.
-  std::map<std::string, std::shared_ptr<kdtFile>> earlierDocuments_;
+  // Gives up the names a document held earlier in the run, if any.
+  void ReleaseEarlierNames(const std::string& document);
+  // Keeps the entry's names as a document converted earlier in the run.
+  void SetAside(const kdtFile& entry);
+  void Scanned();
+
+  // The names of the other documents loaded in this run, by document path: they stay in the
+  // template's name tables.
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> earlierNames_;
+  std::function<void()> scanned_, beforeTelling_;
   frameConverterView defaultView_;
   frameConverterView* view_;
   int pagesWritten_ = 0;

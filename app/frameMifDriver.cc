@@ -181,7 +181,9 @@ int frameMifDriver::ConvertFile(int index) {
               " decoded or replaced; the first" + at + ": " + report.first));
     }
     if (result && pass.macroErrors().any()) {
-      LastError(fileSet_) = vString(pass.macroErrors().Text(entry.mifFileInfo().fullPath().str()));
+      if (beforeTelling_) beforeTelling_();
+      LastError(fileSet_) =
+          vString(pass.macroErrors().Text(fileSet_, entry.mifFileInfo().fullPath().str()));
       result = 0;
     }
     pagesWritten_ = pass.pagesWritten();

@@ -5,7 +5,9 @@
 #ifndef DOCWEAVE_APP_FRAMEMIFDRIVER_H_
 #define DOCWEAVE_APP_FRAMEMIFDRIVER_H_
 
+#include <functional>
 #include <string>
+#include <utility>
 
 class kdtFile;
 class kdtFileSet;
@@ -17,6 +19,11 @@ class frameMifDriver {
  public:
   // Bound to `fileSet`, which must outlive the driver.
   explicit frameMifDriver(kdtFileSet& fileSet) : fileSet_(fileSet) {}
+  // Runs `ready` before a conversion tells its macro errors: the styles the run has told already
+  // must be known by then (a batch converting in several processes fetches them).
+  void SetBeforeTellingMacroErrors(std::function<void()> ready) {
+    beforeTelling_ = std::move(ready);
+  }
 
   // Scans entry `index` (1 and up; 0 is the assertion "SomeSelected!=0"): 1 on success, when the
   // entry's scan-needed flag is cleared, else 0. "Foundry" scans twice (the second time through
@@ -55,6 +62,7 @@ class frameMifDriver {
   void RecordFailure(int index, const std::string& what);
 
   kdtFileSet& fileSet_;
+  std::function<void()> beforeTelling_;
   int pagesWritten_ = 0;
 };
 

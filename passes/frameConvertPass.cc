@@ -112,7 +112,7 @@ vString frameConvertPass::ExpandMacro(const vString& name, const vString& conten
   kdtMacro expander(text);
   expander.Expand(&frameConvertPass::MacroCallback, this);
   if (expander.HasError()) {
-    macroErrors_.Note(fileSet_, entry_->linkedStyleSet(), name, macro, expander.ErrorText());
+    macroErrors_.Note(entry_->linkedStyleSet(), name, macro, expander.ErrorText());
   }
   generate_ = 0;
   return text;

@@ -209,7 +209,7 @@ vFile frameConvertPass::DocumentOutputFile(const vFile& document) const {
     if (const kdtStyleSet_Entry* newFiles = styles->entry(kdtTok::NewFiles))
       if (const kdtStyle_Data* first = newFiles->first()) extension = first->extension();
   if (!options) return document;
-  vString name = LinkedDocumentName(kdtBaseName(document.name().view()), extension.view(), *options,
+  vString name = LinkedDocumentName(kdtBaseName(document.name().view()), extension.view(), fileSet_,
                                     frameKdtEdition());
   // Pages lie beside their documents, or all in the one output folder of the run.
   const auto* folder =

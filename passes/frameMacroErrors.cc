@@ -24,20 +24,27 @@ std::string KindOf(const kdtStyleSet* styles, const vString& style, const vStrin
 
 }  // namespace
 
-void frameMacroErrors::Note(kdtFileSet& fileSet, const kdtStyleSet* styles, const vString& style,
-                            const vString& macro, const vString& error) {
+void frameMacroErrors::Note(const kdtStyleSet* styles, const vString& style, const vString& macro,
+                            const vString& error) {
   ++count_;
   std::string kind = KindOf(styles, style, macro);
-  auto told = framePassBase::Record<vSet>(fileSet.runtime(), frameMacroErrorsKey);
-  if (!told->insert(std::make_shared<vString>(kind + "\t" + style.str()))) return;
-  lines_.push_back((kind.empty() ? "" : kind + " ") + "style `" + style.str() + "': " +
-                   error.str());
+  std::string key = kind + "\t" + style.str();
+  if (!noted_.insert(key).second) return;
+  lines_.emplace_back(std::move(key), (kind.empty() ? "" : kind + " ") + "style `" + style.str() +
+                                          "': " + error.str());
 }
 
-std::string frameMacroErrors::Text(const std::string& document) const {
+std::string frameMacroErrors::Text(kdtFileSet& fileSet, const std::string& document) const {
   std::string text = "The template's macros have errors; the pages of `" + document +
                      "'\nare cut short where they are used.\n";
-  for (const std::string& line : lines_) text += line + "\n";
-  if (lines_.empty()) text += "(The errors were told above.)\n";
+  // Told now, so that the run's later documents do not tell them again.
+  auto told = framePassBase::Record<vSet>(fileSet.runtime(), frameMacroErrorsKey);
+  bool any = false;
+  for (const auto& [key, line] : lines_) {
+    if (!told->insert(std::make_shared<vString>(key))) continue;
+    text += line + "\n";
+    any = true;
+  }
+  if (!any) text += "(The errors were told above.)\n";
   return text;
 }

@@ -5,7 +5,9 @@
 #ifndef DOCWEAVE_PASSES_FRAMEMACROERRORS_H_
 #define DOCWEAVE_PASSES_FRAMEMACROERRORS_H_
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class kdtFileSet;
@@ -18,18 +20,19 @@ class frameMacroErrors {
  public:
   // Notes the error `error` ("Invalid macro at line: N, column: M") of the macro `macro` that
   // was expanded for the style named `style`; the style's kind is looked up in `styles`.
-  void Note(kdtFileSet& fileSet, const kdtStyleSet* styles, const vString& style,
-            const vString& macro, const vString& error);
+  void Note(const kdtStyleSet* styles, const vString& style, const vString& macro,
+            const vString& error);
 
   // Whether any expansion of this conversion stopped at an error.
   bool any() const { return count_ != 0; }
-  // The message for the user: one line per style first told in this conversion, each
-  // "KIND style `NAME': Invalid macro at line: N, column: M", under a line that names the
-  // document.
-  std::string Text(const std::string& document) const;
+  // The message for the user: one line per style not told before in the run of `fileSet` (those
+  // are told now), each "KIND style `NAME': Invalid macro at line: N, column: M", under a line
+  // that names the document.
+  std::string Text(kdtFileSet& fileSet, const std::string& document) const;
 
  private:
-  std::vector<std::string> lines_;
+  std::vector<std::pair<std::string, std::string>> lines_;  // key (kind, style), line
+  std::set<std::string> noted_;
   int count_ = 0;
 };
 

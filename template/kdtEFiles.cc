@@ -94,6 +94,14 @@ void ReleaseExternNames(kdtFileSet& set, const kdtFile& file) {
   });
 }
 
+std::vector<std::pair<std::string, std::string>> ExternNamesOf(const kdtFile& file) {
+  std::vector<std::pair<std::string, std::string>> names;
+  ForEachItem(file, [&names](const kdtExternFile_Data& data) {
+    names.emplace_back(FileName(data.regFileInfo()).str(), FileName(data.dosFileInfo()).str());
+  });
+  return names;
+}
+
 void RebuildNameTables(kdtFileSet& set) {
   set.regNames().clear();
   set.dosNames().clear();
@@ -172,10 +180,37 @@ bool IsGenerated(const kdtFileSet_Options& options, const kdtExternFiles& record
   return entry && entry->intField(kdtTok::Generate) != 0;
 }
 
+namespace {
+
+vString LinkedName(std::string_view documentBase, std::string_view extension,
+                   const kdtFileSet_Options& options, kdtEdition edition,
+                   const kdtHash_vString_vInt& regNames, const kdtHash_vString_vInt& dosNames) {
+  kdtExternNames names =
+      MakeExternNames(documentBase, extension, kdtTok::NewFiles, 0, regNames, dosNames, edition);
+  return vString(options.intField(kdtTok::UseDOSFileInfo) != 0 ? names.dos : names.regular);
+}
+
+}  // namespace
+
 vString LinkedDocumentName(std::string_view documentBase, std::string_view extension,
                            const kdtFileSet_Options& options, kdtEdition edition) {
   kdtHash_vString_vInt none;
-  kdtExternNames names =
-      MakeExternNames(documentBase, extension, kdtTok::NewFiles, 0, none, none, edition);
-  return vString(options.intField(kdtTok::UseDOSFileInfo) != 0 ? names.dos : names.regular);
+  return LinkedName(documentBase, extension, options, edition, none, none);
+}
+
+vString LinkedDocumentName(std::string_view documentBase, std::string_view extension,
+                           const kdtFileSet& set, kdtEdition edition) {
+  // The run's own pages only: the name tables also hold the names of documents converted earlier
+  // in the run, one of which may be the very document linked to.
+  kdtHash_vString_vInt regNames, dosNames;
+  const kdtSelection_Files* files = set.files();
+  for (std::size_t i = 1; files && i < files->count(); ++i) {
+    const kdtFile* file = files->file(i);
+    if (!file) continue;
+    for (const auto& [regular, dos] : ExternNamesOf(*file)) {
+      kdtAddName(regNames, regular);
+      kdtAddName(dosNames, dos);
+    }
+  }
+  return LinkedName(documentBase, extension, *set.options(), edition, regNames, dosNames);
 }

@@ -3,7 +3,10 @@
 // and the decisions the convert pass asks for (which file to write, whether to write it).
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "template/kdtExternNames.h"
 #include "template/kdtFileSet.h"
@@ -25,6 +28,9 @@ void kdtReleaseName(kdtHash_vString_vInt& table, std::string_view name);
 // Adds, or releases, the names of every external file of one file entry.
 void AddExternNames(kdtFileSet& set, const kdtFile& file);
 void ReleaseExternNames(kdtFileSet& set, const kdtFile& file);
+// The names (ordinary, short) of every external file of one file entry, in the order the entry
+// holds them.
+std::vector<std::pair<std::string, std::string>> ExternNamesOf(const kdtFile& file);
 // Empties both tables, then adds the names of file entries 1 and up.
 void RebuildNameTables(kdtFileSet& set);
 
@@ -44,6 +50,12 @@ bool IsGenerated(const kdtFileSet_Options& options, const kdtExternFiles& record
 // UseDOSFileInfo is non-zero, else its ordinary name.
 vString LinkedDocumentName(std::string_view documentBase, std::string_view extension,
                            const kdtFileSet_Options& options, kdtEdition edition);
+
+// The same for a link made in a run of `set`: never a name that a page of its file entries 1 and up
+// has (the documents converted together), so that the link does not open one of them instead;
+// such a name gives way to the next one the naming rule makes.
+vString LinkedDocumentName(std::string_view documentBase, std::string_view extension,
+                           const kdtFileSet& set, kdtEdition edition);
 
 // The last component of a path (either separator).
 std::string_view kdtBaseName(std::string_view path);
