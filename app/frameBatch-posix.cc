@@ -93,6 +93,8 @@ std::string EncodeNames(const std::vector<frameDocumentNames>& documents) {
       PutString(out, regular);
       PutString(out, dos);
     }
+    PutString(out, document.firstPage.first);
+    PutString(out, document.firstPage.second);
   }
   return out;
 }
@@ -107,6 +109,8 @@ std::vector<frameDocumentNames> DecodeNames(Reader& in) {
       regular = in.String();
       dos = in.String();
     }
+    document.firstPage.first = in.String();
+    document.firstPage.second = in.String();
   }
   return documents;
 }

@@ -86,6 +86,23 @@ TEST(frameParseConvertArgsTest, EditionIsVintnerUnlessFoundryIsAskedFor) {
   }
 }
 
+TEST(frameParseConvertArgsTest, JobsInEveryForm) {
+  const std::pair<Args, int> cases[] = {
+      {{"a.mif"}, 0},  // one per processor
+      {{"-j", "4", "a.mif"}, 4},
+      {{"-j4", "a.mif"}, 4},
+      {{"a.mif", "--jobs", "1"}, 1},
+      {{"--jobs=12", "a.mif"}, 12},
+  };
+  for (const auto& [args, jobs] : cases) {
+    frameConvertOptions options;
+    std::string error;
+    ASSERT_TRUE(frameParseConvertArgs(args, &options, &error)) << args[0] << ": " << error;
+    EXPECT_EQ(options.jobs, jobs) << args[0];
+    EXPECT_EQ(options.files, Args{"a.mif"}) << args[0];
+  }
+}
+
 TEST(frameParseConvertArgsTest, RefusesWhatItCannotRead) {
   const std::pair<Args, const char*> cases[] = {
       {{}, "no MIF file given"},
@@ -101,6 +118,11 @@ TEST(frameParseConvertArgsTest, RefusesWhatItCannotRead) {
       {{"-t", "t.kdt", "a.mif"}, "unknown option -t"},
       {{"--edition", "foundry", "a.mif"}, "--edition needs Vintner or Foundry"},
       {{"a.mif", "--edition"}, "--edition needs Vintner or Foundry"},
+      {{"a.mif", "-j"}, "--jobs needs a number of files to convert at once (1 to 1024)"},
+      {{"-j0", "a.mif"}, "--jobs needs a number of files to convert at once (1 to 1024)"},
+      {{"--jobs=x", "a.mif"}, "--jobs needs a number of files to convert at once (1 to 1024)"},
+      {{"--jobs", "-2", "a.mif"}, "--jobs needs a number of files to convert at once (1 to 1024)"},
+      {{"-j", "1025", "a.mif"}, "--jobs needs a number of files to convert at once (1 to 1024)"},
   };
   for (const auto& [args, message] : cases) {
     frameConvertOptions options;

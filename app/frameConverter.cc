@@ -256,7 +256,9 @@ std::vector<frameDocumentNames> frameConverter::LoadedNames() const {
   for (std::size_t i = 1; i < files.count(); ++i) {
     const kdtFile* entry = files.file(i);
     const vFile* document = entry ? entry->fileInfo() : nullptr;
-    if (document) documents.push_back({document->fullPath().str(), ExternNamesOf(*entry)});
+    if (document)
+      documents.push_back(
+          {document->fullPath().str(), ExternNamesOf(*entry), FirstPageNamesOf(*entry)});
   }
   return documents;
 }
@@ -269,10 +271,13 @@ void frameConverter::TakeNames(const std::vector<frameDocumentNames>& documents)
       kdtAddName(fileSet_->dosNames(), dos);
     }
     earlierNames_[document.document] = document.names;
+    frameNoteEarlierPage(fileSet_->runtime(), document.document, document.firstPage.first,
+                         document.firstPage.second);
   }
 }
 
 void frameConverter::ReleaseEarlierNames(const std::string& document) {
+  frameNoteEarlierPage(fileSet_->runtime(), document, "", "");
   auto earlier = earlierNames_.find(document);
   if (earlier == earlierNames_.end()) return;
   for (const auto& [regular, dos] : earlier->second) {
@@ -284,7 +289,10 @@ void frameConverter::ReleaseEarlierNames(const std::string& document) {
 
 void frameConverter::SetAside(const kdtFile& entry) {
   const vFile* document = entry.fileInfo();
-  earlierNames_[document ? document->fullPath().str() : std::string()] = ExternNamesOf(entry);
+  const std::string path = document ? document->fullPath().str() : std::string();
+  earlierNames_[path] = ExternNamesOf(entry);
+  const auto [regular, dos] = FirstPageNamesOf(entry);
+  if (document) frameNoteEarlierPage(fileSet_->runtime(), path, regular, dos);
 }
 
 void frameConverter::SetOutputFolder(const vFile& folder) {

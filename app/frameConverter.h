@@ -42,6 +42,7 @@ std::string frameNotRegularText(const vFile& file);
 struct frameDocumentNames {
   std::string document;
   std::vector<std::pair<std::string, std::string>> names;
+  std::pair<std::string, std::string> firstPage;  // empty when it has no page
 };
 
 class frameConverter : public frameCommandHandler {

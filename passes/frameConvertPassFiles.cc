@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mif/frameMifPass.h"
+#include "passes/frameBookRun.h"
 #include "passes/frameConvertPass.h"
 #include "passes/frameEdition.h"
 #include "passes/frameHostCommand.h"
@@ -209,11 +210,17 @@ vFile frameConvertPass::DocumentOutputFile(const vFile& document) const {
     if (const kdtStyleSet_Entry* newFiles = styles->entry(kdtTok::NewFiles))
       if (const kdtStyle_Data* first = newFiles->first()) extension = first->extension();
   if (!options) return document;
-  vString name = LinkedDocumentName(kdtBaseName(document.name().view()), extension.view(), fileSet_,
-                                    frameKdtEdition());
   // Pages lie beside their documents, or all in the one output folder of the run.
   const auto* folder =
       dynamic_cast<const vFile*>(fileSet_.runtime().find(vString(frameOutputFolderKey)));
+  // A document converted earlier in the run has its page; another one gets a name no page has.
+  const std::string earlier =
+      frameEarlierPage(fileSet_.runtime(), document.fullPath().view(),
+                       options->intField(kdtTok::UseDOSFileInfo) != 0, folder != nullptr);
+  const vString name = !earlier.empty()
+                           ? vString(earlier)
+                           : LinkedDocumentName(kdtBaseName(document.name().view()),
+                                                extension.view(), fileSet_, frameKdtEdition());
   vFile page(name, folder ? *folder : document, vString());
   return vFile::relativeName(PageFolder(), page);
 }

@@ -102,6 +102,14 @@ std::vector<std::pair<std::string, std::string>> ExternNamesOf(const kdtFile& fi
   return names;
 }
 
+std::pair<std::string, std::string> FirstPageNamesOf(const kdtFile& file) {
+  const kdtExternFiles* record = file.externFiles();
+  const kdtExternFiles_Entry* pages = record ? record->entry(kdtTok::NewFiles) : nullptr;
+  const kdtExternFile_Data* first = pages && pages->count() > 0 ? pages->valueAt(0) : nullptr;
+  if (!first) return {};
+  return {FileName(first->regFileInfo()).str(), FileName(first->dosFileInfo()).str()};
+}
+
 void RebuildNameTables(kdtFileSet& set) {
   set.regNames().clear();
   set.dosNames().clear();
@@ -199,18 +207,7 @@ vString LinkedDocumentName(std::string_view documentBase, std::string_view exten
 }
 
 vString LinkedDocumentName(std::string_view documentBase, std::string_view extension,
-                           const kdtFileSet& set, kdtEdition edition) {
-  // The run's own pages only: the name tables also hold the names of documents converted earlier
-  // in the run, one of which may be the very document linked to.
-  kdtHash_vString_vInt regNames, dosNames;
-  const kdtSelection_Files* files = set.files();
-  for (std::size_t i = 1; files && i < files->count(); ++i) {
-    const kdtFile* file = files->file(i);
-    if (!file) continue;
-    for (const auto& [regular, dos] : ExternNamesOf(*file)) {
-      kdtAddName(regNames, regular);
-      kdtAddName(dosNames, dos);
-    }
-  }
-  return LinkedName(documentBase, extension, *set.options(), edition, regNames, dosNames);
+                           kdtFileSet& set, kdtEdition edition) {
+  return LinkedName(documentBase, extension, *set.options(), edition, set.regNames(),
+                    set.dosNames());
 }

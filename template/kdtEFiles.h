@@ -31,6 +31,8 @@ void ReleaseExternNames(kdtFileSet& set, const kdtFile& file);
 // The names (ordinary, short) of every external file of one file entry, in the order the entry
 // holds them.
 std::vector<std::pair<std::string, std::string>> ExternNamesOf(const kdtFile& file);
+// The names of its first page (empty when it has none).
+std::pair<std::string, std::string> FirstPageNamesOf(const kdtFile& file);
 // Empties both tables, then adds the names of file entries 1 and up.
 void RebuildNameTables(kdtFileSet& set);
 
@@ -51,11 +53,11 @@ bool IsGenerated(const kdtFileSet_Options& options, const kdtExternFiles& record
 vString LinkedDocumentName(std::string_view documentBase, std::string_view extension,
                            const kdtFileSet_Options& options, kdtEdition edition);
 
-// The same for a link made in a run of `set`: never a name that a page of its file entries 1 and up
-// has (the documents converted together), so that the link does not open one of them instead;
-// such a name gives way to the next one the naming rule makes.
+// The same for a link made in a run of `set`: never a name that the run has given (its name
+// tables), so that the link does not open another document's page; such a name gives way to the
+// next one the naming rule makes, as it would for the document's own first page.
 vString LinkedDocumentName(std::string_view documentBase, std::string_view extension,
-                           const kdtFileSet& set, kdtEdition edition);
+                           kdtFileSet& set, kdtEdition edition);
 
 // The last component of a path (either separator).
 std::string_view kdtBaseName(std::string_view path);
