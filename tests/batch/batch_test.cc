@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -179,6 +181,62 @@ std::vector<pid_t> Children(pid_t pid) {
   return children;
 }
 
+// Starts `docweave convert -j JOBS -o out FILES` in the scratch folder, standard output and error
+// going to files there; returns its process id.
+pid_t StartConvert(const fs::path& scratch, int jobs, const std::vector<std::string>& files) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  if (::chdir((scratch / "doc").c_str()) != 0) ::_exit(127);
+  ::setenv("KORVANE_PROFILE_DIR", (scratch / "profile").c_str(), 1);
+  if (!::freopen((scratch / "run.stdout").c_str(), "w", stdout) ||
+      !::freopen((scratch / "run.stderr").c_str(), "w", stderr))
+    ::_exit(127);
+  std::vector<std::string> argv = {kConverter.string(), "convert", "-j", std::to_string(jobs),
+                                   "-o", "out"};
+  argv.insert(argv.end(), files.begin(), files.end());
+  std::vector<char*> args;
+  for (std::string& arg : argv) args.push_back(arg.data());
+  args.push_back(nullptr);
+  ::alarm(testrun::kTimeLimitSeconds);
+  ::execv(args[0], args.data());
+  ::_exit(127);
+}
+
+// The children of `pid` once there are `count` of them (or after five seconds, what there is).
+std::vector<pid_t> WaitForChildren(pid_t pid, std::size_t count) {
+  std::vector<pid_t> children;
+  for (int i = 0; i < 500 && children.size() < count; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    children = Children(pid);
+  }
+  return children;
+}
+
+TEST_F(BatchTest, AChildThatDiesCostsOnlyItsOwnFile) {
+  Write("big.mif", Document(60000));
+  Write("small1.mif", Document(5));
+  Write("small2.mif", Document(5));
+  const pid_t pid = StartConvert(scratch_, 2, {"big.mif", "small1.mif", "small2.mif"});
+  ASSERT_GT(pid, 0);
+  // The first child converts big.mif: the next one starts only once it has scanned.
+  const std::vector<pid_t> children = WaitForChildren(pid, 1);
+  if (!children.empty()) ::kill(*std::min_element(children.begin(), children.end()), SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  std::string out, err;
+  testrun::readFile(scratch_ / "run.stdout", &out);
+  testrun::readFile(scratch_ / "run.stderr", &err);
+  if (err.find("stopped") == std::string::npos)
+    GTEST_SKIP() << "big.mif converted before its process could be ended";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(err.find("the conversion of `big.mif' stopped: it was ended by signal 9"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(out.find("2 converted, 1 failed,"), std::string::npos) << out;
+  const std::map<std::string, std::string> pages = testrun::readTree(scratch_ / "doc/out");
+  EXPECT_TRUE(pages.count("small1.htm") && pages.count("small2.htm"));
+}
+
 TEST_F(BatchTest, AnInterruptEndsEveryChild) {
   // Large documents, so that the children are still converting when the interrupt comes.
   std::vector<std::string> files;
@@ -186,25 +244,9 @@ TEST_F(BatchTest, AnInterruptEndsEveryChild) {
     files.push_back("big" + std::to_string(i) + ".mif");
     Write(files.back(), Document(60000));
   }
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (::chdir((scratch_ / "doc").c_str()) != 0) ::_exit(127);
-    ::setenv("KORVANE_PROFILE_DIR", (scratch_ / "profile").c_str(), 1);
-    std::vector<std::string> argv = {kConverter.string(), "convert", "-q", "-j", "3", "-o", "out"};
-    argv.insert(argv.end(), files.begin(), files.end());
-    std::vector<char*> args;
-    for (std::string& arg : argv) args.push_back(arg.data());
-    args.push_back(nullptr);
-    ::alarm(testrun::kTimeLimitSeconds);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  std::vector<pid_t> children;
-  for (int i = 0; i < 500 && children.size() < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    children = Children(pid);
-  }
+  const pid_t pid = StartConvert(scratch_, 3, files);
+  ASSERT_GT(pid, 0);
+  const std::vector<pid_t> children = WaitForChildren(pid, 2);
   ::kill(pid, SIGINT);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
