@@ -38,7 +38,8 @@ std::string Document(int paragraphs, const std::string& linkTo = "") {
       "<Page <PageType BodyPage> <TextRect <ID 7>>>\n<TextFlow <TFTag `A'>\n";
   for (int i = 1; i <= paragraphs; ++i) {
     const std::string tag = i % 10 == 1 ? "Heading" : "Body";
-    text += " <Para <Unique " + std::to_string(i) + "> <PgfTag `" + tag + "'>\n  <ParaLine <TextRectID 7>";
+    text += " <Para <Unique " + std::to_string(i) + "> <PgfTag `" + tag +
+            "'>\n  <ParaLine <TextRectID 7>";
     if (i == 2 && !linkTo.empty())
       text += " <Marker <MType 8> <MText `gotolink " + linkTo + ":firstpage'> <Unique 9" +
               std::to_string(i) + ">>";
@@ -78,8 +79,9 @@ class BatchTest : public ::testing::Test {
   // Converts `files` into out-jJOBS/ with `options`.
   RunResult Convert(int jobs, const std::vector<std::string>& options,
                     const std::vector<std::string>& files) {
-    std::vector<std::string> argv = {kConverter.string(), "convert", "-j", std::to_string(jobs),
-                                     "-o", "out-j" + std::to_string(jobs)};
+    std::vector<std::string> argv = {
+        kConverter.string(),  "convert", "-j",
+        std::to_string(jobs), "-o",      "out-j" + std::to_string(jobs)};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), files.begin(), files.end());
     return testrun::run(argv, scratch_ / "doc", scratch_,
@@ -105,7 +107,8 @@ class BatchTest : public ::testing::Test {
       EXPECT_EQ(Names(pages), Names(serialPages)) << "-j " << jobs;
       for (const auto& [name, bytes] : serialPages) {
         auto found = pages.find(name);
-        EXPECT_TRUE(found != pages.end() && found->second == bytes) << "-j " << jobs << ": " << name;
+        EXPECT_TRUE(found != pages.end() && found->second == bytes)
+            << "-j " << jobs << ": " << name;
       }
     }
     return serial;
@@ -135,10 +138,10 @@ TEST_F(BatchTest, SeveralFilesAndABookGiveTheSerialPagesAndMessages) {
   const std::string whole = Document(15);
   Write("cut.mif", whole.substr(0, whole.size() / 2));
   CopyCase("books/three_chapters");
-  const std::string templateFile =
-      BuildTemplate(kCases.parent_path() / "templates/passes.kdts");
+  const std::string templateFile = BuildTemplate(kCases.parent_path() / "templates/passes.kdts");
   const RunResult serial = ExpectSameAsSerial(
-      {"--template", templateFile}, {"chapter1.mif", "cut.mif", "chapter10.mif", "book.mif", "links.mif", "chapter1.mif"});
+      {"--template", templateFile},
+      {"chapter1.mif", "cut.mif", "chapter10.mif", "book.mif", "links.mif", "chapter1.mif"});
   EXPECT_EQ(serial.status, 1);
   EXPECT_NE(serial.err.find("cut.mif"), std::string::npos) << serial.err;
   EXPECT_NE(serial.out.find("7 converted, 2 failed,"), std::string::npos) << serial.out;
@@ -191,8 +194,8 @@ pid_t StartConvert(const fs::path& scratch, int jobs, const std::vector<std::str
   if (!::freopen((scratch / "run.stdout").c_str(), "w", stdout) ||
       !::freopen((scratch / "run.stderr").c_str(), "w", stderr))
     ::_exit(127);
-  std::vector<std::string> argv = {kConverter.string(), "convert", "-j", std::to_string(jobs),
-                                   "-o", "out"};
+  std::vector<std::string> argv = {kConverter.string(),  "convert", "-j",
+                                   std::to_string(jobs), "-o",      "out"};
   argv.insert(argv.end(), files.begin(), files.end());
   std::vector<char*> args;
   for (std::string& arg : argv) args.push_back(arg.data());
