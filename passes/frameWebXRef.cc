@@ -8,7 +8,8 @@ namespace {
 
 struct Part {
   bool block = false;
-  std::string text;  // a literal text, or a building block's name in lower case
+  std::string text;     // a literal text, or a building block's name in lower case
+  std::string spelled;  // a literal as it is written: its special spaces kept (see Spelled)
 };
 
 bool IsPageBlock(const Part& part) {
@@ -18,30 +19,55 @@ bool IsPageBlock(const Part& part) {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Blanks of every kind count as one blank: a format writes a non-breaking space where the
-// printed text may hold another. The texts are MIF strings as written: a special space is an
-// escape (\x11 ), or its character (FrameRoman 0x10-0x14, U+00A0 in UTF-8).
-std::string Normalised(std::string_view text) {
+// A special space of a MIF string at `text[i]`: its FrameRoman code (0x10-0x14: numeric, hard,
+// thin, en and em space) and its length as written, as an escape (\x11 ), its character, or
+// U+00A0 in UTF-8; 0 for any other character.
+char SpecialSpace(std::string_view text, std::size_t i, std::size_t* length) {
+  char c = text[i];
+  *length = 1;
+  if (c >= '\x10' && c <= '\x14') return c;
+  if (c == '\xc2' && i + 1 < text.size() && text[i + 1] == '\xa0') {
+    *length = 2;
+    return '\x11';
+  }
+  if (c == '\\' && text.substr(i).starts_with("\\x1") && i + 4 < text.size() &&
+      text[i + 3] >= '0' && text[i + 3] <= '4' && text[i + 4] == ' ') {
+    *length = 5;
+    return static_cast<char>(0x10 + (text[i + 3] - '0'));
+  }
+  return 0;
+}
+
+// Blanks of every kind as one blank. With `spellings`, a run of blanks that holds a special
+// space becomes that space's code (a format's non-breaking space stays one) and its spelling
+// goes into `spellings`; without, every run is one ordinary blank, for matching: a format
+// writes a non-breaking space where the printed text may hold another.
+std::string Normalised(std::string_view text, std::map<char, std::string>* spellings = nullptr) {
   std::string out;
+  bool blankRun = false;  // the text read last was a blank, written as out's last character
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    bool blank = c == ' ' || c == '\t' || (c >= '\x10' && c <= '\x14') || c == '\n' || c == '\r';
-    if (c == '\xc2' && i + 1 < text.size() && text[i + 1] == '\xa0') {
-      blank = true;
-      ++i;
-    } else if (c == '\\' && text.substr(i).starts_with("\\x1") && i + 4 < text.size() &&
-               text[i + 3] >= '0' && text[i + 3] <= '4' && text[i + 4] == ' ') {
-      blank = true;
-      i += 4;
-    } else if (c == '\\' && text.substr(i).starts_with("\\t")) {
-      blank = true;
-      ++i;
-    }
-    if (blank) {
-      if (out.empty() || out.back() != ' ') out += ' ';
-    } else {
+    const char c = text[i];
+    std::size_t length = 1;
+    const char special = SpecialSpace(text, i, &length);
+    const bool tab = !special && c == '\\' && text.substr(i).starts_with("\\t");
+    if (!special && !tab && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
       out += c;
+      blankRun = false;
+      continue;
     }
+    char written = ' ';
+    if (special && spellings) {
+      // The character itself is written as its escape, which the character maps know.
+      (*spellings)[special] = length == 1 ? std::string("\\x1") + char('0' + (special - '\x10')) + ' '
+                                          : std::string(text.substr(i, length));
+      written = special;
+    }
+    i += (tab ? 2 : length) - 1;
+    if (!blankRun)
+      out += written;
+    else if (written != ' ')
+      out.back() = written;
+    blankRun = true;
   }
   return out;
 }
@@ -54,7 +80,7 @@ std::string Trimmed(std::string text) {
 
 // The format's literal texts and $-building blocks; other building blocks (character formats)
 // write no text.
-std::vector<Part> Parse(std::string_view definition) {
+std::vector<Part> Parse(std::string_view definition, std::map<char, std::string>& spellings) {
   std::vector<Part> parts;
   auto literal = [&](std::string_view text) {
     if (text.empty()) return;
@@ -73,14 +99,17 @@ std::vector<Part> Parse(std::string_view definition) {
     std::string_view inside = definition.substr(open + 1, close - open - 1);
     if (inside.ends_with('\\')) inside.remove_suffix(1);  // <$pagenum\> as MIF writes it
     if (!inside.empty() && inside[0] == '$') {
-      Part block{true, {}};
+      Part block{true, {}, {}};
       for (char c : inside.substr(1)) block.text += Lower(c);
       parts.push_back(block);
     }
     at = close + 1;
   }
   for (Part& part : parts)
-    if (!part.block) part.text = Normalised(part.text);
+    if (!part.block) {
+      part.spelled = Normalised(part.text, &spellings);
+      part.text = Normalised(part.text);
+    }
   return parts;
 }
 
@@ -109,7 +138,8 @@ bool Match(const std::vector<Part>& parts, std::size_t index, std::string_view t
   return false;
 }
 
-bool IsBlank(char c) { return c == ' '; }
+// An ordinary blank, or a special space of a format's literal text (see Normalised).
+bool IsBlank(char c) { return c == ' ' || (c >= '\x10' && c <= '\x14'); }
 
 void TrimEnd(std::string& text) {
   while (!text.empty() && IsBlank(text.back())) text.pop_back();
@@ -140,7 +170,8 @@ bool IsSeparator(const Part& part) {
 
 std::optional<frameWebXRef> frameWebXRefText(std::string_view definition, std::string_view printed,
                                              std::string_view source) {
-  std::vector<Part> parts = Parse(definition);
+  std::map<char, std::string> spellings;  // special space -> as the format writes it
+  std::vector<Part> parts = Parse(definition, spellings);
   // A format that writes no building block but the page gets the target's text in its place.
   bool hasPage = false, hasText = false;
   for (const Part& part : parts) {
@@ -195,6 +226,7 @@ std::optional<frameWebXRef> frameWebXRefText(std::string_view definition, std::s
         blank = !text->empty() && IsBlank(text->back());
         TrimEnd(*text);
         parts[i + 1].text.erase(0, 1);
+        parts[i + 1].spelled.erase(0, 1);
       }
       if (!hasText && text == &out.before && !values["paratext"].empty()) {
         if (blank) *text += ' ';
@@ -204,7 +236,7 @@ std::optional<frameWebXRef> frameWebXRefText(std::string_view definition, std::s
       continue;
     }
     if (!parts[i].block) {
-      *text += parts[i].text;
+      *text += parts[i].spelled;
       continue;
     }
     auto value = values.find(parts[i].text);
@@ -215,5 +247,13 @@ std::optional<frameWebXRef> frameWebXRefText(std::string_view definition, std::s
   if (out.quoted.empty()) TrimEnd(out.before);
   while (!out.before.empty() && IsBlank(out.before.front())) out.before.erase(0, 1);
   if (out.before.empty() && out.quoted.empty() && out.after.empty()) return std::nullopt;
+  for (std::string* written : {&out.before, &out.after}) {
+    std::string spelled;
+    for (char c : *written) {
+      auto spelling = spellings.find(c);
+      spelled += spelling == spellings.end() ? std::string(1, c) : spelling->second;
+    }
+    *written = spelled;
+  }
   return out;
 }

@@ -26,7 +26,7 @@ TEST(frameWebXRefText, LeavesOutPagePhrasesAndKeepsTheFormatsWording) {
       {"See \xd2<$paratext>\xd3 on page\x11<$pagenum>.", "See \xd2Old title\xd3 on page 3.", src,
        "See \xd2Old title\xd3."},
       {"Table\x11<$paranumonly>, \xd2<$paratext>,\xd3 on page\x11<$pagenum>",
-       "Table 7, \xd2Sizes,\xd3 on page 12", src, "Table 7, \xd2Sizes,\xd3"},
+       "Table 7, \xd2Sizes,\xd3 on page 12", src, "Table\\x11 7, \xd2Sizes,\xd3"},
       {"<$paratext> (p. <$pagenum>)", "Sizes (p. 4)", src, "Sizes"},
       {"Figure <$paranumonly> on page <$pagenum>", "Figure 2-1 on page 19", src, "Figure 2-1"},
       // A printed text that no longer fits its format: the target's text, when that is enough.
@@ -37,6 +37,13 @@ TEST(frameWebXRefText, LeavesOutPagePhrasesAndKeepsTheFormatsWording) {
       {"Section <$paranum>", "Section 3", src, "-"},
       // A page and nothing to put in its place.
       {"page <$pagenum>", "page 3", "", "-"},
+      // The format's non-breaking spaces stay (a character as its escape, an escape, UTF-8); one
+      // that joins the page phrase goes with it.
+      {"See\x11<$paratext> on page\x11<$pagenum>", "See Sizes on page 3", src, "See\\x11 Sizes"},
+      {"See\\x11 <$paratext\\> on page\\x11 <$pagenum\\>", "See Sizes on page 3", src,
+       "See\\x11 Sizes"},
+      {"See\xc2\xa0 <$paratext> on page\xc2\xa0<$pagenum>", "See Sizes on page 3", src,
+       "See\xc2\xa0Sizes"},
       // "page" inside a word is not the page's word.
       {"homepage <$pagenum>", "homepage 3", src, "homepage [Abdominal measurements]"},
   };
