@@ -4,7 +4,9 @@
 // accepts or reports and returns in turn. Recursion is bounded by the scanner's context stack.
 #include "mif/frameMif.h"
 
+#include <charconv>
 #include <fstream>
+#include <string_view>
 
 #include "mif/frameMifDiagnostics.h"
 #include "mif/frameMifFacet.h"
@@ -948,8 +950,22 @@ int frameMif::Facets(const std::optional<vInt>& frameId, const std::optional<vIn
 int frameMif::TextRect() {
   Next();
   for (;;) {
-    if (tok_ != mif_ID) return Finish();
-    pass_->NoteTextRect(P(ReadInt()));
+    if (tok_ == mif_ID) {
+      pass_->NoteTextRect(P(ReadInt()));
+    } else if (tok_ == mif_BRect) {
+      // Four lengths (left, top, width, height) in the document's unit, which they all share.
+      double values[4] = {};
+      int count = 0;
+      Next();
+      for (; tok_ == t_MIFFIXED; Next()) {
+        std::string_view text = scanner_->TokenText();
+        if (count < 4) std::from_chars(text.data(), text.data() + text.size(), values[count]);
+        ++count;
+      }
+      if (count == 4) pass_->TextRect_BRect(values[0], values[1], values[2], values[3]);
+    } else {
+      return Finish();
+    }
   }
 }
 

@@ -209,6 +209,7 @@ const std::string kSkippedDocument =
     "<Page\n"
     " <PageType BodyPage>\n"
     " <PageTag `1'>\n"
+    " <PageSize 8.5\" 11.0\">\n"
     " <TextRect <ID 7> <BRect 1.0\" 1.0\" 6.5\" 9.0\">>\n"
     ">\n"
     "<TextFlow <TFTag `A'> <TFAutoConnect Yes> <TFSideheads No>\n"
@@ -227,7 +228,7 @@ const Cut kCuts[] = {
     {"inside a skipped string", "<ColorTag `Bla", true, true},
     {"inside a raw-data block", "=MATH\nx <", true, true},
     {"between two top-level statements", "> # end of ColorCatalog\n", false, false},
-    {"inside a skipped statement in a Page", "<BRect 1.0\"", true, false},
+    {"inside a skipped statement in a Page", "<PageSize 8.5\"", true, false},
     {"just after a raw-data block", "=EndInset\n>", false, false},
     {"inside a skipped statement in a TextFlow", "<TFSideheads N", true, false},
     {"inside a string", "<String `Hel", true, true},

@@ -265,7 +265,7 @@ constexpr frameMifKeyword kPage[] = {
     V("PageType", mif_PageType),
     L("TextRect", mif_TextRect, TextRect),
 };
-constexpr frameMifKeyword kTextRect[] = {I("ID", mif_ID)};
+constexpr frameMifKeyword kTextRect[] = {I("ID", mif_ID), {"BRect", mif_BRect, ArgFixed}};
 
 using K = frameMifKind;
 constexpr frameMifContext kContextTable[] = {

@@ -145,6 +145,7 @@ enum frameMifscanToken : int {
   mif_XRefDef = 133,
   mif_TFAutoConnect = 134,
   mif_TextLine = 135,
+  mif_BRect = 136,
 };
 
 // Value codes, returned after a value statement (a code space of their own).

@@ -55,6 +55,9 @@ class framePass {
   virtual void TextFlow_Tag(const vString& /*tag*/) {}     // TFTag of a TextFlow
   virtual void TextFlow_AutoConnect(bool /*autoConnect*/) {}  // TFAutoConnect of a TextFlow
   virtual void TextFlow_End() {}
+  // BRect of a TextRect (left, top, width, height), after the ID it follows.
+  virtual void TextRect_BRect(double /*left*/, double /*top*/, double /*width*/,
+                              double /*height*/) {}
 
   // ---- Tables, footnotes and variables. Each does nothing unless a pass overrides it.
   // A Tbl of Tbls: Tbl_Begin, then its statements as read (TblID through SetTblId, Unique

@@ -67,6 +67,9 @@ frameConvertPass::frameConvertPass(kdtFileSet& fileSet, int fileIndex)
   variablesOn_ = options && options->intField(kdtTok::Variables, 0) != 0;
   webXRefsOn_ = options && options->intField(kdtTok::WebXRefs, 0) != 0;
   marginTextOn_ = options && options->intField(kdtTok::MarginText, 0) != 0;
+  if (marginTextOn_)
+    margin_ = std::dynamic_pointer_cast<const frameMarginText>(
+        entry_->runtime().findShared(vString(frameMarginTextKey)));
   graphicTextOn_ = options && options->intField(kdtTok::GraphicText, 0) != 0;
   StartOutputFiles();
   StartImages();
@@ -340,11 +343,14 @@ void frameConvertPass::Para_End() {
   if (inBody_) {
     bool newFile = ParagraphOptions(pgfTag_) & frameOptionNewFile;
     if (newFile) pageAnchors_.clear();  // the paragraph is the first of the next page
-    textBuiltins_["AUTOTAG"] = PageAnchor(paraUnique_);
+    // A margin note written beside another paragraph takes its anchor there.
+    if (!margin_ || !margin_->IsPlaced(flowParagraph()))
+      textBuiltins_["AUTOTAG"] = PageAnchor(paraUnique_);
     FlushRun(vString());
     if (newFile) CutBeforeNewFile();
     // The notes this paragraph refers to belong to the page it is on.
     pageNotes_ += paragraphNotes_;
+    WriteMarginNotes();
     vString name;
     const vString tag = MarginTag();
     const kdtStyle_Data* style =
@@ -420,8 +426,10 @@ void frameConvertPass::TextFlow_End() {
 
 bool frameConvertPass::InMarginFlow() {
   // A flow is the main one when it is tagged or autoconnects; margin flows lie beside the main
-  // flow read before them (a document whose only flow is untagged keeps all of it as text).
+  // flow on its pages, as the scan found them. Without the scan's record, beside the main flow
+  // read before them (a document whose only flow is untagged keeps all of it as text).
   if (!marginTextOn_) return false;
+  if (margin_) return margin_->IsMarginFlow(flowNumber());
   if (flowTagged_ || flowAutoConnects_) {
     mainFlowSeen_ = true;
     return false;
@@ -433,11 +441,58 @@ vString frameConvertPass::MarginTag() {
   // Beside the main flow, an untagged flow that does not autoconnect holds line numbers and
   // margin notes: a line number is no paragraph of the text, a note takes the Margin style.
   if (!InMarginFlow()) return pgfTag_;
+  if (margin_ && margin_->IsPlaced(flowParagraph())) return vString();
   bool number = true;
   for (char c : paragraphText_.view())
     if (!(c >= '0' && c <= '9') && c != ' ' && c != '\t' && c != '\r' && c != '\n') number = false;
   if (number) return vString();
   return vString("Margin");
+}
+
+void frameConvertPass::WriteMarginNotes() {
+  const std::vector<frameMarginText::Note>* notes =
+      margin_ ? margin_->NotesBefore(flowParagraph()) : nullptr;
+  if (!notes) return;
+  const vString margin("Margin");
+  vString name;
+  const kdtStyle_Data* style = Style(kdtTok::Paragraphs, margin.view(), &name);
+  if (!style) return;
+  // The note is written in its own format's fonts and anchor, then the paragraph's come back.
+  const vString tag = pgfTag_, family = fontFamily_, pgfFamily = pgfFontFamily_;
+  const vString anchor = textBuiltins_["AUTOTAG"], number = textBuiltins_["PGFNUMBER"];
+  const int options = ParagraphOptions(margin);
+  auto lookup = [this](const vString& tag) { return LevelStyle(tag); };
+  for (const frameMarginText::Note& note : *notes) {
+    pgfTag_ = vString(note.tag);
+    pgfFontFamily_.clear();
+    vString text;
+    bool softHyphen = false;
+    for (const frameMarginText::Piece& piece : note.pieces) {
+      fontFamily_ = vString(piece.font);
+      if (piece.kind == frameMarginText::Piece::kString) {
+        text += MapText(vString(piece.text), false);
+      } else if (piece.kind == frameMarginText::Piece::kChar) {
+        if (piece.code != frameValueSoftHyphen) text += MapChar(vString(piece.text), false);
+      } else if (softHyphen) {
+        if (!(options & frameOptionJoinHyphen)) text += MapText("-", false);
+      } else if (!(options & frameOptionNoLineEnd)) {
+        text += MapText(lineEndings_, false);
+      }
+      softHyphen = piece.kind == frameMarginText::Piece::kChar && piece.code == frameValueSoftHyphen;
+    }
+    textBuiltins_["AUTOTAG"] = PageAnchor(note.unique);
+    textBuiltins_["PGFNUMBER"] = vString();
+    textBuiltins_[name.str()] = text;
+    const vString html =
+        ExpandMacro(name, text, levels_.Enter(margin, LevelStyle(margin), lookup) + style->macro(), 0);
+    ParagraphWritten(pgfTag_, html);
+    fileBody_ += html;
+  }
+  pgfTag_ = tag;
+  fontFamily_ = family;
+  pgfFontFamily_ = pgfFamily;
+  textBuiltins_["AUTOTAG"] = anchor;
+  textBuiltins_["PGFNUMBER"] = number;
 }
 
 void frameConvertPass::Pgf_End() {

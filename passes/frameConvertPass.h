@@ -19,6 +19,7 @@
 #include "passes/frameFileSplit.h"
 #include "passes/frameImages.h"
 #include "passes/frameLevels.h"
+#include "passes/frameMarginText.h"
 #include "passes/frameHtmlText.h"
 #include "passes/frameMacroErrors.h"
 #include "passes/framePageFile.h"
@@ -121,9 +122,12 @@ class frameConvertPass : public framePassBase {
   // "Tables", "AnchoredFrames": replaces `text` by the expansion for the named table or frame.
   void WriteExternFile(const vString& name, int kind, vString& text);
   void DropSelfLinks(const vFile& file, vString& page) const;
-  // The tag a body paragraph is written with: its own, Margin, or none (a line number).
+  // The tag a body paragraph is written with: its own, Margin, or none (a line number, or a
+  // margin note written beside another paragraph).
   vString MarginTag();
   bool InMarginFlow();
+  // Writes the margin notes that stand beside the body paragraph being ended, before it.
+  void WriteMarginNotes();
   // Writes the letter of a drop cap frame into the text; false for any other frame.
   bool PlaceDropCap(int frame);
   void NestInferredHeading(const vString& tag, const kdtStyle_Data** style, vString* name);
@@ -224,6 +228,7 @@ class frameConvertPass : public framePassBase {
   bool graphicTextOn_ = false;
   std::unordered_map<int, std::vector<vString>> frameTextLines_;
   bool marginTextOn_ = false, flowTagged_ = false, flowAutoConnects_ = false, mainFlowSeen_ = false;
+  std::shared_ptr<const frameMarginText> margin_;  // the scan's margin flows and their places
   std::unordered_map<std::string, vString> xrefFormats_;
   vString xrefName_, xrefDefinition_, xrefSourceText_, xrefPrinted_, xrefMapped_;
   std::size_t jumpStart_ = 0;  // where the pending jump's macro output starts in the run text

@@ -223,8 +223,15 @@ int framePassBase::NewFileNumber() const {
   return newFileCount_;
 }
 
+void framePassBase::SetStatement(int code) {
+  statement_ = code;
+  if (code == frameStatementTextFlow) ++flowNumber_;
+  if (code == frameStatementPage) ++pageNumber_;
+}
+
 void framePassBase::EndPara() {
   if (inBody_ && (ParagraphOptions(pgfTag_) & frameOptionNewFile)) ++newFileCount_;
+  if (statement_ == frameStatementTextFlow && !inTable_ && !inNote_) ++flowParagraph_;
   tagKnown_ = 0;
   fontTag_ = vString();
   pgfFontFamily_ = vString();

@@ -57,7 +57,7 @@ class framePassBase : public framePass {
   int ok() const { return ok_; }
 
   // ---- parse context the parser records (a missing number counts as 0)
-  void SetStatement(int code) override { statement_ = code; }
+  void SetStatement(int code) override;
   void SetPageType(int value) override { pageType_ = value; }
   void SetPgfTag(const vString& tag) override;
   void SetCatalogPgfTag(const vString& tag) override {
@@ -98,6 +98,12 @@ class framePassBase : public framePass {
   void FNote_Begin() override;
   void FNote_End() override;
   int inTable() const { return inTable_; }
+  // Where the parser is among the document's top-level TextFlows and Pages (1 for the first,
+  // 0 before it), and the number of the paragraph of a flow (not of its footnotes) being read
+  // among all such paragraphs (0 for the first): what the passes name flows and paragraphs by.
+  int flowNumber() const { return flowNumber_; }
+  int pageNumber() const { return pageNumber_; }
+  int flowParagraph() const { return flowParagraph_; }
   int inNote() const { return inNote_; }
 
   // ---- shared by the passes
@@ -193,6 +199,7 @@ class framePassBase : public framePass {
   int tagKnown_ = 0;
   int inTable_ = 0;
   int inNote_ = 0;
+  int flowNumber_ = 0, pageNumber_ = 0, flowParagraph_ = 0;
 
  private:
   struct TextHash {

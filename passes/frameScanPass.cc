@@ -48,6 +48,11 @@ frameScanPass::frameScanPass(kdtFileSet& fileSet, int fileIndex, int secondRun)
     default:
       vAssertFailed("FALSE", "frameScanPass", __LINE__);
   }
+  if (const kdtFileSet_Options* options = fileSet_.options();
+      options && options->intField(kdtTok::MarginText, 0) != 0) {
+    margin_ = Record<frameMarginText>(entry_->runtime(), frameMarginTextKey);
+    margin_->Clear();
+  }
   linkDepend_ = Record<vSlist>(entry_->runtime(), frameLinkDependKey);
   linkDepend_->clear();
   documentKeys_ = &split_->DocumentCreate(Document());
@@ -112,6 +117,8 @@ void frameScanPass::Pgf_End() {
 
 void frameScanPass::Para_End() {
   EndPendingJump();  // as the convert pass does: the link ends with its paragraph
+  if (margin_ && statement_ == frameStatementTextFlow && !inTable_ && !inNote_)
+    margin_->EndParagraph(flowParagraph(), flowNumber(), flowMain_, paraUnique_, pgfTag_.str());
   if (inTable_) Keep(vInt(paraUnique_).text(), true);
   if (!inBody_) return;
   if (kdtHash_vString_vInt* counts = entry_->scan().paraCounts()) {
@@ -157,9 +164,43 @@ void frameScanPass::ParaLine_ATbl(const vInt* table) {
 }
 
 void frameScanPass::ParaLine_End() {
+  if (margin_ && InFlowBody()) {
+    margin_->Line(lineTextRect_);
+    MarginText({frameMarginText::Piece::kLineEnd, 0, {}, {}});
+  }
   if (!CountsStyles()) return;
   if (!pgfTag_.empty()) paragraphStyles_.insert(pgfTag_.str());
   if (!pgfFontFamily_.empty()) fonts_.insert(pgfFontFamily_.str());
+}
+
+bool frameScanPass::InFlowBody() const {
+  return inBody_ && statement_ == frameStatementTextFlow && !inTable_ && !inNote_;
+}
+
+void frameScanPass::MarginText(frameMarginText::Piece piece) {
+  if (!margin_ || flowMain_ || !InFlowBody()) return;
+  piece.font = (fontFamily_.empty() ? pgfFontFamily_ : fontFamily_).str();
+  margin_->Text(std::move(piece));
+}
+
+void frameScanPass::ParaLine_String(const vString& text) {
+  MarginText({frameMarginText::Piece::kString, 0, text.str(), {}});
+}
+
+void frameScanPass::ParaLine_Char(int code, const vString& keyword) {
+  MarginText({frameMarginText::Piece::kChar, code, keyword.str(), {}});
+}
+
+void frameScanPass::NoteTextRect(const vInt* id) {
+  framePassBase::NoteTextRect(id);
+  lastRect_ = Value(id);
+  if (margin_ && statement_ == frameStatementPage && pageType_ == frameValueBodyPage)
+    margin_->BodyRect(lastRect_, pageNumber());
+}
+
+void frameScanPass::TextRect_BRect(double, double top, double, double height) {
+  if (margin_ && statement_ == frameStatementPage && pageType_ == frameValueBodyPage)
+    margin_->BodyRect(lastRect_, pageNumber(), top, height);
 }
 
 void frameScanPass::Font_End() {
@@ -240,6 +281,7 @@ void frameScanPass::XRefEnd() {
 void frameScanPass::Finish() {
   if (finished_) return;
   finished_ = true;
+  if (margin_) margin_->Place();
   kdtScan& scan = entry_->scan();
 
   // 1-2: styles, fonts and conditions.

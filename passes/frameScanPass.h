@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "passes/frameFileSplit.h"
+#include "passes/frameMarginText.h"
 #include "passes/framePassBase.h"
 
 class kdtNameTypeList;
@@ -55,6 +56,14 @@ class frameScanPass : public framePassBase {
   void XRef_SrcFile(const vString& file) override;
   void XRef_End() override;
   void XRefEnd() override;
+  // Margin text (MarginText): the layout of body pages and flows, for frameMarginText.
+  void NoteTextRect(const vInt* id) override;
+  void TextRect_BRect(double left, double top, double width, double height) override;
+  void TextFlow_Tag(const vString& tag) override { flowMain_ = flowMain_ || !tag.empty(); }
+  void TextFlow_AutoConnect(bool autoConnect) override { flowMain_ = flowMain_ || autoConnect; }
+  void TextFlow_End() override { flowMain_ = false; }
+  void ParaLine_String(const vString& text) override;
+  void ParaLine_Char(int code, const vString& keyword) override;
 
   // The split table this scan fills (the template's "FileSet SplitInfo" record).
   const frameFileSplit& split() const { return *split_; }
@@ -102,6 +111,14 @@ class frameScanPass : public framePassBase {
   frameHash_vIntAndvString* documentKeys_ = nullptr;  // the document's table in split_
   std::shared_ptr<vSlist> linkDepend_;
   bool finished_ = false;
+  // Margin text: the record the convert pass places margin notes by, when the template asks.
+  std::shared_ptr<frameMarginText> margin_;
+  bool flowMain_ = false;  // the flow being read has a tag or autoconnects
+  int lastRect_ = 0;       // the ID of the TextRect being read
+  // A line of the flow paragraph being read in a body rectangle, and its text when the flow
+  // may be a margin flow.
+  bool InFlowBody() const;
+  void MarginText(frameMarginText::Piece piece);
 };
 
 #endif  // DOCWEAVE_PASSES_FRAMESCANPASS_H_

@@ -14,6 +14,7 @@ enum : vClassID {
   framevIntAndvStringID = 1792,
   frameHash_vIntAndvStringID = 1793,
   frameFileSplitID = 1794,
+  frameMarginTextID = 1796,
 };
 
 class framevIntAndvString : public vCollectable {
