@@ -68,6 +68,25 @@ class MifTextTest(unittest.TestCase):
         self.assertEqual(text.variables, "Acme Works Ltd Acme Works Ltd".split())
         self.assertEqual(text.table_ids, [1])
 
+    def test_line_numbers_beside_the_main_flow(self):
+        # Line numbers of untagged flows go wherever the flow lies, on a page with main-flow
+        # text; an untagged flow on a page of its own keeps its numbers, and notes stay text.
+        mif = r"""<MIFFile 7.00>
+<Page <PageType BodyPage> <TextRect <ID 1>> <TextRect <ID 2>> <TextRect <ID 3>>>
+<Page <PageType BodyPage> <TextRect <ID 4>>>
+<TextFlow <Para <ParaLine <TextRectID 2> <String `5'>>>>
+<TextFlow <TFTag `A'> <Para <ParaLine <TextRectID 1> <String `Clause text'>>>>
+<TextFlow <TFAutoConnect No> <Para <ParaLine <TextRectID 3> <String `10'>>>
+ <Para <ParaLine <String `Margin note'>>>>
+<TextFlow <Para <ParaLine <TextRectID 4> <String `1984'>>>>
+"""
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "bill.mif")
+            with open(path, "w", encoding="latin-1") as f:
+                f.write(mif)
+            text = report.mif_text(path)
+        self.assertEqual(text.body, "Clause text Margin note 1984".split())
+
     def test_not_a_document(self):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "book.mif")
