@@ -560,12 +560,47 @@ void frameConvertPass::ParaLine_AFrame(const vInt* frame) {
       fileBuiltins_["REFFILE"] = vFile::relativeName(PageFolder(), *embedded);
     }
   }
+  // The text lines of the frame (the labels of a figure, its callouts) are its text: the
+  // content of its macro, which the default template writes as the image's text alternative,
+  // and without an image the text itself, through the frame style "Labels".
+  const vString labels = graphicTextOn_ ? FrameLabels(id) : vString();
   auto unique = frameUniques_.find(id);
   if ((image || foundry) && unique != frameUniques_.end()) {
-    vString text;
-    WriteExternFile(vInt(unique->second).text(), kdtTok::AnchoredFrames, text);
-    runText_ += text;
+    const vString name = vInt(unique->second).text();
+    const kdtExternFiles_Entry* frames = ExternEntry(kdtTok::AnchoredFrames);
+    if (frames && frames->valueAs(name.view())) {
+      vString text = labels;
+      WriteExternFile(name, kdtTok::AnchoredFrames, text);
+      runText_ += text;
+    }
+  } else if (!image && !labels.empty()) {
+    vString found;
+    const kdtStyle_Data* style =
+        ResolveStyleNamed(*entry_, kdtTok::AnchoredFrames, "Labels", found);
+    runText_ += style && found == "Labels" ? ExpandMacro(found, labels, style->macro(), 0) : labels;
+    paragraphText_ += labels;
   }
+}
+
+vString frameConvertPass::FrameLabels(int frame) {
+  vString text;
+  auto lines = frameTextLines_.find(frame);
+  if (lines == frameTextLines_.end()) return text;
+  for (const vString& line : lines->second) {
+    const vString mapped = MapText(line, false);
+    if (mapped.view().find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (!text.empty()) text += ", ";
+    text += mapped;
+  }
+  // The text may stand in an attribute.
+  vString quoted;
+  for (char c : text.view()) {
+    if (c == '"')
+      quoted += "&quot;";
+    else
+      quoted += c;
+  }
+  return quoted;
 }
 
 // ---- markers, links and cross-references

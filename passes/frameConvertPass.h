@@ -130,6 +130,8 @@ class frameConvertPass : public framePassBase {
   void WriteMarginNotes();
   // Writes the letter of a drop cap frame into the text; false for any other frame.
   bool PlaceDropCap(int frame);
+  // The text lines of anchored frame `frame`, mapped and joined by ", " (empty without any).
+  vString FrameLabels(int frame);
   void NestInferredHeading(const vString& tag, const kdtStyle_Data** style, vString* name);
   int pageHeading_ = 0;  // the level of the last heading written on the page (Title 1)
   std::unordered_map<std::string, std::string> raisedHeadings_;  // format -> its raised style
