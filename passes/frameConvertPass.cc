@@ -2,6 +2,7 @@
 // cross-references, anchored graphics and the macro callback.
 #include "passes/frameConvertPass.h"
 
+#include <cctype>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -226,6 +227,14 @@ void frameConvertPass::ParaLine_String(const vString& text) {
   if (!text.empty()) softHyphenPending_ = 0;
   vString mapped = MapText(text, ConditionPassThrough());
   if (!text.empty()) cellHasText_ = true;
+  if (blankAfterLabels_ && !mapped.empty()) {
+    const unsigned char first = static_cast<unsigned char>(mapped.view().front());
+    if (std::isalnum(first) || first >= 0x80) {
+      paragraphText_ += ' ';
+      runText_ += ' ';
+    }
+    blankAfterLabels_ = false;
+  }
   if (xrefWeb_) {
     xrefPrinted_ += text;
     xrefMapped_ += mapped;
@@ -370,6 +379,7 @@ void frameConvertPass::Para_End() {
   }
   paragraphNotes_.clear();
   anchoredHere_.clear();
+  blankAfterLabels_ = false;
   textBuiltins_["PGFNUMBER"] = vString();
   paragraphText_.clear();
   paragraphContent_.clear();
@@ -574,11 +584,18 @@ void frameConvertPass::ParaLine_AFrame(const vInt* frame) {
       runText_ += text;
     }
   } else if (!image && !labels.empty()) {
+    // The labels are words of their own: a blank parts them from a word on either side.
+    const std::string_view before = paragraphText_.view();
+    if (!before.empty() && before.find_last_of(" \t\n") != before.size() - 1) {
+      paragraphText_ += ' ';
+      runText_ += ' ';
+    }
     vString found;
     const kdtStyle_Data* style =
         ResolveStyleNamed(*entry_, kdtTok::AnchoredFrames, "Labels", found);
     runText_ += style && found == "Labels" ? ExpandMacro(found, labels, style->macro(), 0) : labels;
     paragraphText_ += labels;
+    blankAfterLabels_ = true;
   }
 }
 

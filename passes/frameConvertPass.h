@@ -228,6 +228,7 @@ class frameConvertPass : public framePassBase {
   // Margin text (MarginText): the flow being read has no tag and does not autoconnect.
   // Text in graphics (GraphicText): the text lines of each frame by frame ID.
   bool graphicTextOn_ = false;
+  bool blankAfterLabels_ = false;  // a frame's labels were written: a word after them needs a blank
   std::unordered_map<int, std::vector<vString>> frameTextLines_;
   bool marginTextOn_ = false, flowTagged_ = false, flowAutoConnects_ = false, mainFlowSeen_ = false;
   std::shared_ptr<const frameMarginText> margin_;  // the scan's margin flows and their places
