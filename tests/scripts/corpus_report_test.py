@@ -53,13 +53,17 @@ MIF = r"""<MIFFile 2015>
 """
 
 
+def mif_text_of(mif):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "doc.mif")
+        with open(path, "w", encoding="latin-1") as f:
+            f.write(mif)
+        return report.mif_text(path)
+
+
 class MifTextTest(unittest.TestCase):
     def test_kinds_of_text(self):
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "doc.mif")
-            with open(path, "w", encoding="latin-1") as f:
-                f.write(MIF)
-            text = report.mif_text(path)
+        text = mif_text_of(MIF)
         self.assertEqual(text.body, "Body text goes on".split())
         # A cell's lines join where the column broke a word; the table's notes follow its cells.
         self.assertEqual(text.tables, "Rates of pay Narrow column Made by Before tax".split())
@@ -80,12 +84,7 @@ class MifTextTest(unittest.TestCase):
  <Para <ParaLine <String `Margin note'>>>>
 <TextFlow <Para <ParaLine <TextRectID 4> <String `1984'>>>>
 """
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "bill.mif")
-            with open(path, "w", encoding="latin-1") as f:
-                f.write(mif)
-            text = report.mif_text(path)
-        self.assertEqual(text.body, "Clause text Margin note 1984".split())
+        self.assertEqual(mif_text_of(mif).body, "Clause text Margin note 1984".split())
 
     def test_not_a_document(self):
         with tempfile.TemporaryDirectory() as folder:
