@@ -62,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text(reinterpret_cast<const char*>(data), size);
   frameTestTemplate tmpl(ScratchDocument());
   Styles(tmpl);
-  tmpl.set().options()->put(kdtTok::WebImages, std::make_shared<vInt>(1));
+  // The web options too: margin flows, the text lines of frames and rebuilt cross-references.
+  for (int option : {kdtTok::WebImages, kdtTok::MarginText, kdtTok::GraphicText, kdtTok::WebXRefs})
+    tmpl.set().options()->put(option, std::make_shared<vInt>(1));
   frameMif parser(&tmpl.set());
   {
     frameScanPass scan(tmpl.set(), 1);

@@ -488,13 +488,14 @@ void frameConvertPass::WriteMarginNotes() {
       } else if (!(options & frameOptionNoLineEnd)) {
         text += MapText(lineEndings_, false);
       }
-      softHyphen = piece.kind == frameMarginText::Piece::kChar && piece.code == frameValueSoftHyphen;
+      softHyphen =
+          piece.kind == frameMarginText::Piece::kChar && piece.code == frameValueSoftHyphen;
     }
     textBuiltins_["AUTOTAG"] = PageAnchor(note.unique);
     textBuiltins_["PGFNUMBER"] = vString();
     textBuiltins_[name.str()] = text;
-    const vString html =
-        ExpandMacro(name, text, levels_.Enter(margin, LevelStyle(margin), lookup) + style->macro(), 0);
+    const vString html = ExpandMacro(
+        name, text, levels_.Enter(margin, LevelStyle(margin), lookup) + style->macro(), 0);
     ParagraphWritten(pgfTag_, html);
     fileBody_ += html;
   }

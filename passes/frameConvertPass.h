@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "passes/frameFileSplit.h"
+#include "passes/frameHtmlText.h"
 #include "passes/frameImages.h"
 #include "passes/frameLevels.h"
-#include "passes/frameMarginText.h"
-#include "passes/frameHtmlText.h"
 #include "passes/frameMacroErrors.h"
+#include "passes/frameMarginText.h"
 #include "passes/framePageFile.h"
 #include "passes/framePassBase.h"
 #include "passes/frameTable.h"

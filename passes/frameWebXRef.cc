@@ -58,8 +58,9 @@ std::string Normalised(std::string_view text, std::map<char, std::string>* spell
     char written = ' ';
     if (special && spellings) {
       // The character itself is written as its escape, which the character maps know.
-      (*spellings)[special] = length == 1 ? std::string("\\x1") + char('0' + (special - '\x10')) + ' '
-                                          : std::string(text.substr(i, length));
+      (*spellings)[special] = length == 1
+                                  ? std::string("\\x1") + char('0' + (special - '\x10')) + ' '
+                                  : std::string(text.substr(i, length));
       written = special;
     }
     i += (tab ? 2 : length) - 1;
@@ -139,7 +140,9 @@ bool Match(const std::vector<Part>& parts, std::size_t index, std::string_view t
 }
 
 // An ordinary blank, or a special space of a format's literal text (see Normalised).
-bool IsBlank(char c) { return c == ' ' || (c >= '\x10' && c <= '\x14'); }
+bool IsBlank(char c) {
+  return c == ' ' || (c >= '\x10' && c <= '\x14');
+}
 
 void TrimEnd(std::string& text) {
   while (!text.empty() && IsBlank(text.back())) text.pop_back();
