@@ -5,6 +5,7 @@
 #include "app/frameDefaultTemplate.h"
 #include "app/frameMifDriver.h"
 #include "passes/frameBookRun.h"
+#include "passes/frameContents.h"
 #include "passes/framePassBase.h"
 #include "support/vApp.h"
 #include "support/vAssociation.h"
@@ -122,14 +123,17 @@ bool frameConverter::RunConvert(const vFile& document, const vFile& mifFile) {
     const int index = fileSet_->files()->index();
     const bool scanned = driver.ScanFileAndDependents(index) != 0;
     Scanned();
+    if (scanned && contentsOn_) frameStartContents(*fileSet_, index, index, document, false);
     converted = scanned && driver.ConvertFile(index) != 0;
     pagesWritten_ = driver.PagesWritten();
+    const bool contentsWritten = WriteContents(converted, &pagesWritten_);
     ReleaseDocumentMif();
     if (converted) {
       vMessageSink::info(frameConversionComplete);
     } else {
       ShowLastError();
     }
+    converted = converted && contentsWritten;
   } else {
     Scanned();
     // The load step may have built the entry before its scan failed; its MIF copy goes too.
@@ -197,6 +201,8 @@ int frameConverter::RunBook(const vFile& book, const std::vector<vFile>& documen
   }
   Scanned();
   driver.SetBeforeTellingMacroErrors(beforeTelling_);
+  if (contentsOn_)
+    frameStartContents(*fileSet_, 1, static_cast<int>(documents.size()), book, true);
   int converted = 0;
   for (std::size_t i = 1; i <= documents.size(); ++i) {
     if (!scanned[i]) continue;
@@ -211,6 +217,9 @@ int frameConverter::RunBook(const vFile& book, const std::vector<vFile>& documen
       ShowLastError();
     }
   }
+  // The contents and index pages, of the chapters that converted; a failure costs a chapter's
+  // place in the count, so that the run does not end with status 0.
+  if (!WriteContents(converted > 0, pages)) --converted;
   for (std::size_t i = 1; i < files.count(); ++i) files.file(i)->mifFileInfo() = vFile();
   // The next document loads into entry 1 again; the chapters' page names stay taken.
   SetEntriesAside();
@@ -324,6 +333,17 @@ void frameConverter::Exiting() {
 
 void frameConverter::ReleaseDocumentMif() {
   if (kdtFile* entry = fileSet_->files()->file(1)) frameMifDriver::ReleaseMifFile(*entry);
+}
+
+bool frameConverter::WriteContents(bool converted, int* pages) {
+  if (!converted) {
+    fileSet_->runtime().remove(vString(frameContentsKey));
+    return true;
+  }
+  std::string error;
+  if (frameWriteContents(*fileSet_, &error, pages)) return true;
+  vMessageSink::error(error);
+  return false;
 }
 
 void frameConverter::ShowLastError() {
