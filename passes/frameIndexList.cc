@@ -26,6 +26,7 @@ bool IsSymbol(const std::string& key) {
 void frameIndexList::Add(const std::vector<frameIndexEntry>& entries,
                          const frameIndexPlace& place) {
   for (const auto& e : entries) {
+    if (e.levels.empty()) continue;  // nothing to list (the parser never gives such an entry)
     auto* level = &roots_;
     Builder* node = nullptr;
     for (std::size_t i = 0; i < e.levels.size(); ++i) {
