@@ -634,7 +634,7 @@ void frameConvertPass::NoteContents(const kdtStyle_Data* style) {
       std::string numberText = HeadingText(number.view());
       if (!numberText.empty() && HeadingText(number.view().substr(number.size() - 1)).empty())
         numberText += ' ';
-      contents_->headings.push_back({level, std::move(text), std::move(numberText), place});
+      headings_.push_back({level, std::move(text), std::move(numberText), place});
     }
   }
   for (const vString& marker : indexHere_) {
@@ -645,7 +645,7 @@ void frameConvertPass::NoteContents(const kdtStyle_Data* style) {
       for (auto& level : entry.levels)
         for (frameIndexRun& run : level)
           run.text = MapText(vString(frameMifFromIndexText(run.text)), false).str();
-    contents_->index.Add(entries, place);
+    indexEntries_.emplace_back(std::move(entries), place);
   }
   indexHere_.clear();
 }

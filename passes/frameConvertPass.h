@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "passes/frameContents.h"
 #include "passes/frameFileSplit.h"
 #include "passes/frameImages.h"
 #include "passes/frameLevels.h"
@@ -25,7 +26,6 @@
 #include "passes/framePassBase.h"
 #include "passes/frameTable.h"
 
-class frameContents;
 class kdtCharMapSet;
 class kdtExternFile_Data;
 class kdtExternFiles_Entry;
@@ -286,6 +286,10 @@ class frameConvertPass : public framePassBase {
   std::shared_ptr<frameContents> contents_;
   std::vector<vString> indexHere_;
   std::unordered_map<int, std::vector<vString>> tableIndex_, noteIndex_;
+  // What this document gives the contents and the index, handed over once its pages are in
+  // place (a document that fails leaves no entries that lead to pages it never wrote).
+  std::vector<frameContentsHeading> headings_;
+  std::vector<std::pair<std::vector<frameIndexEntry>, frameIndexPlace>> indexEntries_;
   void NoteIndexMarker();
   // Moves the index markers of a table or footnote to the text that refers to it.
   void MoveIndexMarkers(std::unordered_map<int, std::vector<vString>>& from, int id);
