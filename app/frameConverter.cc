@@ -122,8 +122,9 @@ bool frameConverter::RunConvert(const vFile& document, const vFile& mifFile) {
     driver.SetBeforeTellingMacroErrors(beforeTelling_);
     const int index = fileSet_->files()->index();
     const bool scanned = driver.ScanFileAndDependents(index) != 0;
-    Scanned();
+    // The names of the contents and index pages are settled with the document's own.
     if (scanned && contentsOn_) frameStartContents(*fileSet_, index, index, document, false);
+    Scanned();
     converted = scanned && driver.ConvertFile(index) != 0;
     pagesWritten_ = driver.PagesWritten();
     const bool contentsWritten = WriteContents(converted, &pagesWritten_);
@@ -199,10 +200,10 @@ int frameConverter::RunBook(const vFile& book, const std::vector<vFile>& documen
     scanned[i] = driver.ScanFile(static_cast<int>(i)) != 0;
     if (!scanned[i]) ShowLastError();
   }
-  Scanned();
-  driver.SetBeforeTellingMacroErrors(beforeTelling_);
   if (contentsOn_)
     frameStartContents(*fileSet_, 1, static_cast<int>(documents.size()), book, true);
+  Scanned();
+  driver.SetBeforeTellingMacroErrors(beforeTelling_);
   int converted = 0;
   for (std::size_t i = 1; i <= documents.size(); ++i) {
     if (!scanned[i]) continue;
@@ -269,6 +270,12 @@ std::vector<frameDocumentNames> frameConverter::LoadedNames() const {
       documents.push_back(
           {document->fullPath().str(), ExternNamesOf(*entry), FirstPageNamesOf(*entry)});
   }
+  // The run's contents and index pages hold their names as the lead document's.
+  if (const auto* contents =
+          dynamic_cast<const frameContents*>(fileSet_->runtime().find(vString(frameContentsKey))))
+    if (!documents.empty() && contents->entryIndex == 1)
+      documents.front().names.insert(documents.front().names.end(), contents->names.begin(),
+                                     contents->names.end());
   return documents;
 }
 

@@ -94,7 +94,7 @@ int Count(kdtFile& entry, const char* key) {
 // `suffix`), free in the template's name tables and then taken. The names this run's earlier
 // start took for the same page are given up first, so that a run made again keeps its names.
 std::string PageName(kdtFileSet& fileSet, const vFile& namedAfter, std::string_view suffix,
-                     std::string_view extension) {
+                     std::string_view extension, frameContents& record) {
   std::string base(kdtBaseName(namedAfter.name().view()));
   if (const std::size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0)
     base.resize(dot);
@@ -110,6 +110,7 @@ std::string PageName(kdtFileSet& fileSet, const vFile& namedAfter, std::string_v
                       fileSet.dosNames(), frameKdtEdition());
   kdtAddName(fileSet.regNames(), names.regular);
   kdtAddName(fileSet.dosNames(), names.dos);
+  record.names.emplace_back(names.regular, names.dos);
   taken->insertOrAssign(std::make_shared<vString>(key),
                         std::make_shared<kdtNameAndType>(names.regular, names.dos));
   const kdtFileSet_Options* options = fileSet.options();
@@ -151,9 +152,9 @@ void frameStartContents(kdtFileSet& fileSet, int first, int last, const vFile& n
   record->firstPage = record->pages.front();
   const vString extension = lead->linkedStyleSet()->entry(kdtTok::NewFiles)->first()->extension();
   if (contentsStyle && headings > 0)
-    record->contentsPage = PageName(fileSet, namedAfter, ".toc", extension.view());
+    record->contentsPage = PageName(fileSet, namedAfter, ".toc", extension.view(), *record);
   if (indexStyle && entries > 0)
-    record->indexPage = PageName(fileSet, namedAfter, ".ix", extension.view());
+    record->indexPage = PageName(fileSet, namedAfter, ".ix", extension.view(), *record);
   if (record->active())
     fileSet.runtime().insertOrAssign(std::make_shared<vString>(frameContentsKey), record);
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "passes/frameIndexList.h"
@@ -62,6 +63,8 @@ class frameContents : public vCollectable {
   int entryIndex = 1;
   std::vector<frameContentsHeading> headings;
   frameIndexList index;
+  // The names (ordinary, short) the two pages took in the template's name tables.
+  std::vector<std::pair<std::string, std::string>> names;
   // Every page of the run in order (page path -> its number from 1), for index references.
   std::vector<std::string> pages;
 
