@@ -155,6 +155,10 @@ bool frameParseConvertArgs(const std::vector<std::string>& args, frameConvertOpt
       options->longNames = true;
       continue;
     }
+    if (arg == "--no-contents") {
+      options->noContents = true;
+      continue;
+    }
     if (arg == "--quiet" || arg == "-q") {
       options->quiet = true;
       continue;
@@ -264,6 +268,10 @@ std::string frameConvertUsage() {
          "                        8.3 names (clauses.htm, clauses1.htm, ...), so that long\n"
          "                        names that start alike do not collide; for example:\n"
          "                        docweave convert --long-names Clauses.mif\n"
+         "      --no-contents     make no contents page and no index page (a book, or a\n"
+         "                        document of several pages, has them when the template\n"
+         "                        writes them: its headings, its index markers);\n"
+         "                        for example: docweave convert --no-contents book.mif\n"
          "      --edition NAME    Vintner (the default) reads the MIF file alone; Foundry\n"
          "                        also has the host application write an intermediate\n"
          "                        MIF file of each document and read it again with the\n"
@@ -339,6 +347,7 @@ int frameConvertCommand(const std::vector<std::string>& args) {
                                       std::make_shared<vInt>(1));
   if (options.longNames) fileSet->options()->put(kdtTok::UseDOSFileInfo, kdtInt(0));
   frameConverter converter(std::move(fileSet));
+  converter.SetContents(!options.noContents);
   if (!options.outputPath.empty()) {
     const vFile folder = asGiven(options.outputPath);
     std::string reason = "something else has that name";

@@ -21,6 +21,7 @@ struct frameConvertOptions {
   bool quiet = false;          // errors and warnings only: no results, progress or summary
   std::string templatePath;    // empty: the default template below FMHome
   bool convertImages = false;  // --convert-images: EPS, PDF, WMF graphics converted for the page
+  bool noContents = false;     // --no-contents: no contents and index pages
   bool longNames = false;      // --long-names: pages named after the whole file name, not 8.3
   std::string edition = "Vintner";  // or "Foundry"
   std::string outputPath;           // empty: each document's pages go next to it

@@ -28,7 +28,8 @@ TEST(frameParseConvertArgsTest, ReadsOptionsAndFiles) {
     Args files;
     std::string templatePath = "";
     std::string outputPath = "";
-    bool help = false, version = false, quiet = false, convertImages = false, longNames = false;
+    bool help = false, version = false, quiet = false, convertImages = false, longNames = false,
+         noContents = false;
   };
   const Case cases[] = {
       {.args = {"a.mif"}, .files = {"a.mif"}},
@@ -54,6 +55,7 @@ TEST(frameParseConvertArgsTest, ReadsOptionsAndFiles) {
       {.args = {"a.mif", "--convert-images"}, .files = {"a.mif"}, .convertImages = true},
       {.args = {"--", "--convert-images"}, .files = {"--convert-images"}},
       {.args = {"--long-names", "a.mif"}, .files = {"a.mif"}, .longNames = true},
+      {.args = {"--no-contents", "a.mif"}, .files = {"a.mif"}, .noContents = true},
   };
   for (const Case& c : cases) {
     frameConvertOptions options;
@@ -67,6 +69,7 @@ TEST(frameParseConvertArgsTest, ReadsOptionsAndFiles) {
     EXPECT_EQ(options.quiet, c.quiet) << c.args[0];
     EXPECT_EQ(options.convertImages, c.convertImages) << c.args[0];
     EXPECT_EQ(options.longNames, c.longNames) << c.args[0];
+    EXPECT_EQ(options.noContents, c.noContents) << c.args[0];
   }
 }
 

@@ -5,6 +5,7 @@
 #include "app/frameDefaultTemplate.h"
 #include "app/frameMifDriver.h"
 #include "passes/frameBookRun.h"
+#include "passes/frameContents.h"
 #include "passes/framePassBase.h"
 #include "support/vApp.h"
 #include "support/vAssociation.h"
@@ -121,15 +122,19 @@ bool frameConverter::RunConvert(const vFile& document, const vFile& mifFile) {
     driver.SetBeforeTellingMacroErrors(beforeTelling_);
     const int index = fileSet_->files()->index();
     const bool scanned = driver.ScanFileAndDependents(index) != 0;
+    // The names of the contents and index pages are settled with the document's own.
+    if (scanned && contentsOn_) frameStartContents(*fileSet_, index, index, document, false);
     Scanned();
     converted = scanned && driver.ConvertFile(index) != 0;
     pagesWritten_ = driver.PagesWritten();
+    const bool contentsWritten = WriteContents(converted, &pagesWritten_);
     ReleaseDocumentMif();
     if (converted) {
       vMessageSink::info(frameConversionComplete);
     } else {
       ShowLastError();
     }
+    converted = converted && contentsWritten;
   } else {
     Scanned();
     // The load step may have built the entry before its scan failed; its MIF copy goes too.
@@ -195,6 +200,8 @@ int frameConverter::RunBook(const vFile& book, const std::vector<vFile>& documen
     scanned[i] = driver.ScanFile(static_cast<int>(i)) != 0;
     if (!scanned[i]) ShowLastError();
   }
+  if (contentsOn_)
+    frameStartContents(*fileSet_, 1, static_cast<int>(documents.size()), book, true);
   Scanned();
   driver.SetBeforeTellingMacroErrors(beforeTelling_);
   int converted = 0;
@@ -211,6 +218,9 @@ int frameConverter::RunBook(const vFile& book, const std::vector<vFile>& documen
       ShowLastError();
     }
   }
+  // The contents and index pages, of the chapters that converted; a failure costs a chapter's
+  // place in the count, so that the run does not end with status 0.
+  if (!WriteContents(converted > 0, pages)) --converted;
   for (std::size_t i = 1; i < files.count(); ++i) files.file(i)->mifFileInfo() = vFile();
   // The next document loads into entry 1 again; the chapters' page names stay taken.
   SetEntriesAside();
@@ -260,6 +270,12 @@ std::vector<frameDocumentNames> frameConverter::LoadedNames() const {
       documents.push_back(
           {document->fullPath().str(), ExternNamesOf(*entry), FirstPageNamesOf(*entry)});
   }
+  // The run's contents and index pages hold their names as the lead document's.
+  if (const auto* contents =
+          dynamic_cast<const frameContents*>(fileSet_->runtime().find(vString(frameContentsKey))))
+    if (!documents.empty() && contents->entryIndex == 1)
+      documents.front().names.insert(documents.front().names.end(), contents->names.begin(),
+                                     contents->names.end());
   return documents;
 }
 
@@ -324,6 +340,17 @@ void frameConverter::Exiting() {
 
 void frameConverter::ReleaseDocumentMif() {
   if (kdtFile* entry = fileSet_->files()->file(1)) frameMifDriver::ReleaseMifFile(*entry);
+}
+
+bool frameConverter::WriteContents(bool converted, int* pages) {
+  if (!converted) {
+    fileSet_->runtime().remove(vString(frameContentsKey));
+    return true;
+  }
+  std::string error;
+  if (frameWriteContents(*fileSet_, &error, pages)) return true;
+  vMessageSink::error(error);
+  return false;
 }
 
 void frameConverter::ShowLastError() {

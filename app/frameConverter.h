@@ -80,6 +80,8 @@ class frameConverter : public frameCommandHandler {
   // document from now on, links to other documents pointing at their pages there too; an empty
   // file puts each document's pages beside its MIF file again, as by default.
   void SetOutputFolder(const vFile& folder);
+  // Whether a run makes its contents and index pages (the template permitting); on by default.
+  void SetContents(bool on) { contentsOn_ = on; }
   // The pages the last "convert" wrote.
   int PagesWritten() const { return pagesWritten_; }
 
@@ -106,6 +108,9 @@ class frameConverter : public frameCommandHandler {
   // The options' DestDir: the output folder of the run, else the folder that holds `file`.
   void SetDestDirBeside(const vFile& file);
   void ShowLastError();
+  // After a run: writes its contents and index pages when `converted`, else drops them. False,
+  // after the error message, only when they could not be written.
+  bool WriteContents(bool converted, int* pages);
 
   std::shared_ptr<kdtFileSet> fileSet_;
   // Gives up the names a document held earlier in the run, if any.
@@ -121,6 +126,7 @@ class frameConverter : public frameCommandHandler {
   frameConverterView defaultView_;
   frameConverterView* view_;
   int pagesWritten_ = 0;
+  bool contentsOn_ = true;
 };
 
 #endif  // DOCWEAVE_APP_FRAMECONVERTER_H_

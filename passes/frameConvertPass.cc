@@ -11,6 +11,7 @@
 #include "mif/frameMifscan.h"
 #include "passes/frameBookRun.h"
 #include "passes/frameClock.h"
+#include "passes/frameContents.h"
 #include "passes/frameEdition.h"
 #include "passes/frameLinkCommand.h"
 #include "passes/frameStatus.h"
@@ -74,6 +75,11 @@ frameConvertPass::frameConvertPass(kdtFileSet& fileSet, int fileIndex)
   graphicTextOn_ = options && options->intField(kdtTok::GraphicText, 0) != 0;
   StartOutputFiles();
   StartImages();
+  contents_ = std::dynamic_pointer_cast<frameContents>(
+      fileSet_.runtime().findShared(vString(frameContentsKey)));
+  if (contents_)
+    frameContentsLinks(fileSet_, PageFolder(), &textBuiltins_["CONTENTSLINK"],
+                       &textBuiltins_["INDEXLINK"]);
 
   switch (frameCurrentEdition()) {
     case frameEdition::kFoundry:
@@ -373,6 +379,7 @@ void frameConvertPass::Para_End() {
       ParagraphWritten(pgfTag_, text);
       fileBody_ += text;
     }
+    if (contents_) NoteContents(style);
     PlaceAnchoredTables();
   } else if (writingApart_) {
     ParagraphApart();
@@ -659,6 +666,7 @@ void frameConvertPass::ResolveLink(const vFile& target, const vString& tag,
 }
 
 void frameConvertPass::Marker_End() {
+  if (contents_ && markerType_ == frameIndexMarkerType) NoteIndexMarker();
   if (!Writing()) return;
   const vString& type = markerType_;
   if (type == frameConditionalText || type == frameHyperUnknown || type == frameHyperTag ||
@@ -677,6 +685,77 @@ void frameConvertPass::Marker_End() {
   if (!style) return;
   vString text = MapText(markerText_, style->options() & 1);
   runText_ += ExpandMacro(name, text, style->macro(), 0);
+}
+
+void frameConvertPass::NoteIndexMarker() {
+  if (inNote_)
+    noteIndex_[noteId_].push_back(markerText_);
+  else if (inTable_)
+    tableIndex_[tblId_].push_back(markerText_);
+  else if (inBody_)
+    indexHere_.push_back(markerText_);
+}
+
+void frameConvertPass::MoveIndexMarkers(std::unordered_map<int, std::vector<vString>>& from,
+                                        int id) {
+  auto it = from.find(id);
+  if (it == from.end()) return;
+  std::vector<vString>& to = inTable_ ? tableIndex_[tblId_] : indexHere_;
+  to.insert(to.end(), it->second.begin(), it->second.end());
+  from.erase(it);
+}
+
+namespace {
+
+// The text of a heading for the contents: its tags (a line break) become blanks, runs of white
+// space one blank.
+std::string HeadingText(std::string_view html) {
+  std::string text;
+  bool inTag = false, blank = false;
+  for (char c : html) {
+    if (c == '<') inTag = true;
+    const bool space = inTag || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (c == '>') inTag = false;
+    if (space) {
+      blank = !text.empty();
+      continue;
+    }
+    if (blank) text += ' ';
+    blank = false;
+    text += c;
+  }
+  return text;
+}
+
+}  // namespace
+
+void frameConvertPass::NoteContents(const kdtStyle_Data* style) {
+  // A paragraph that wrote nothing has no anchor: its markers lead to its page.
+  const std::string page = fileBuiltins_["NEWFILE"].fullPath().str();
+  const frameIndexPlace place{page, style ? textBuiltins_["AUTOTAG"].str() : std::string()};
+  if (const int level = style ? style->intField(kdtTok::HeadingLevel, 0) : 0; level > 0) {
+    std::string text = HeadingText(paragraphText_.view());
+    if (!text.empty())
+    {
+      // An autonumber that ends in a tab or a blank keeps one blank before the text.
+      const vString& number = textBuiltins_["PGFNUMBER"];
+      std::string numberText = HeadingText(number.view());
+      if (!numberText.empty() && HeadingText(number.view().substr(number.size() - 1)).empty())
+        numberText += ' ';
+      headings_.push_back({level, std::move(text), std::move(numberText), place});
+    }
+  }
+  for (const vString& marker : indexHere_) {
+    std::vector<frameIndexEntry> entries =
+        frameParseIndexMarker(frameIndexTextFromMif(marker.view()));
+    // The words go through the character maps of the paragraph's font, as its text does.
+    for (frameIndexEntry& entry : entries)
+      for (auto& level : entry.levels)
+        for (frameIndexRun& run : level)
+          run.text = MapText(vString(frameMifFromIndexText(run.text)), false).str();
+    indexEntries_.emplace_back(std::move(entries), place);
+  }
+  indexHere_.clear();
 }
 
 void frameConvertPass::XRefFormat_Def(const vString& name, const vString& definition) {

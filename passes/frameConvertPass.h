@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "passes/frameContents.h"
 #include "passes/frameFileSplit.h"
 #include "passes/frameHtmlText.h"
 #include "passes/frameImages.h"
@@ -287,6 +288,22 @@ class frameConvertPass : public framePassBase {
   vString noteHtml_;
   std::unordered_map<int, vString> notes_;  // footnote ID -> its paragraphs, until referenced
   vString paragraphNotes_, pageNotes_;
+  // The run's contents and index, when it makes them: the index markers of the body paragraph
+  // being read, and those of tables and footnotes until the body refers to them (the marker
+  // texts, as MIF writes them).
+  std::shared_ptr<frameContents> contents_;
+  std::vector<vString> indexHere_;
+  std::unordered_map<int, std::vector<vString>> tableIndex_, noteIndex_;
+  // What this document gives the contents and the index, handed over once its pages are in
+  // place (a document that fails leaves no entries that lead to pages it never wrote).
+  std::vector<frameContentsHeading> headings_;
+  std::vector<std::pair<std::vector<frameIndexEntry>, frameIndexPlace>> indexEntries_;
+  void NoteIndexMarker();
+  // Moves the index markers of a table or footnote to the text that refers to it.
+  void MoveIndexMarkers(std::unordered_map<int, std::vector<vString>>& from, int id);
+  // Hands the body paragraph just written (with `style`, null when it wrote nothing) to the
+  // contents and the index.
+  void NoteContents(const kdtStyle_Data* style);
   // Variables: name -> definition, when the template writes them.
   bool variablesOn_ = false;
   std::unordered_map<std::string, vString> variables_;

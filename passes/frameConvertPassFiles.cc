@@ -118,6 +118,10 @@ void frameConvertPass::Finish() {
   WriteExternFile(vInt(NewFileNumber()).text(), kdtTok::NewFiles, fileBody_);
   fileBody_.clear();
   CommitPages();
+  if (contents_ && written_) {
+    contents_->headings.insert(contents_->headings.end(), headings_.begin(), headings_.end());
+    for (const auto& [entries, place] : indexEntries_) contents_->index.Add(entries, place);
+  }
   frameStatus(vString());
 }
 

@@ -183,6 +183,8 @@ void frameConvertPass::PlaceAnchoredTables() {
 
 void frameConvertPass::ParaLine_ATbl(const vInt* id) {
   int table = Value(id);
+  // A table's index entries lead to the paragraph that anchors it, which it follows.
+  if (contents_ && inBody_) MoveIndexMarkers(tableIndex_, table);
   if (!inBody_) {
     anchoredApart_.insert(table);
     return;
@@ -242,6 +244,7 @@ void frameConvertPass::FNote_End() {
 }
 
 void frameConvertPass::ParaLine_FNote(const vInt* id) {
+  if (contents_) MoveIndexMarkers(noteIndex_, Value(id));
   if (!Writing() || !footnoteStyle_) return;
   auto it = notes_.find(Value(id));
   if (it == notes_.end()) return;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "passes/frameBookRun.h"
+#include "passes/frameContents.h"
+#include "passes/frameIndexMarker.h"
 #include "passes/frameDump.h"
 #include "passes/frameEdition.h"
 #include "passes/frameLinkCommand.h"
@@ -21,6 +23,12 @@ namespace {
 // Whether the list of vInt holds `value`.
 bool HoldsIndex(const vSlist& list, int value) {
   return list.contains(vInt(value));
+}
+
+// Adds `n` to the count the entry's runtime keeps under `key`.
+void AddCount(kdtFile& entry, const char* key, int n) {
+  auto count = framePassBase::Record<vInt>(entry.runtime(), key);
+  count->setValue(count->value() + n);
 }
 
 }  // namespace
@@ -55,6 +63,8 @@ frameScanPass::frameScanPass(kdtFileSet& fileSet, int fileIndex, int secondRun)
   }
   linkDepend_ = Record<vSlist>(entry_->runtime(), frameLinkDependKey);
   linkDepend_->clear();
+  for (const char* key : {frameHeadingCountKey, frameIndexCountKey})
+    Record<vInt>(entry_->runtime(), key)->setValue(0);
   documentKeys_ = &split_->DocumentCreate(Document());
   Register(vString(), NewFileNumber(), -1);
 }
@@ -121,6 +131,9 @@ void frameScanPass::Para_End() {
     margin_->EndParagraph(flowParagraph(), flowNumber(), flowMain_, paraUnique_, pgfTag_.str());
   if (inTable_) Keep(vInt(paraUnique_).text(), true);
   if (!inBody_) return;
+  vString name;
+  if (const kdtStyle_Data* style = Style(kdtTok::Paragraphs, pgfTag_.view(), &name))
+    if (style->intField(kdtTok::HeadingLevel, 0) > 0) AddCount(*entry_, frameHeadingCountKey, 1);
   if (kdtHash_vString_vInt* counts = entry_->scan().paraCounts()) {
     if (auto* count = dynamic_cast<vInt*>(counts->lookup(pgfTag_.view())))
       count->setValue(count->value() + 1);
@@ -233,6 +246,9 @@ void frameScanPass::Marker_End() {
   if (type != frameConditionalText && type != frameHyperUnknown && type != frameHyperTag &&
       type != frameXRefTag)
     AddMarkerStyle(type);
+  if (type == frameIndexMarkerType && (inBody_ || inTable_ || inNote_))
+    AddCount(*entry_, frameIndexCountKey,
+             static_cast<int>(frameParseIndexMarker(frameIndexTextFromMif(markerText_.view())).size()));
 
   if (type == frameHyperGotoFile || type == frameHyperGotoFileTag) {
     vString file, tag;

@@ -74,6 +74,11 @@ constexpr std::array<std::string_view, kdtTok::Last + 1> kNames = {
     "MarginText",
     "InferMappings",
     "GraphicText",
+    "HeadingLevel",
+    "ContentsPage",
+    "IndexPage",
+    "Entry",
+    "Reference",
 };
 
 const vRegistration kRegistration(kdtFSTokenID, vCreate<kdtFSToken>);

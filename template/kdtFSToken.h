@@ -74,11 +74,17 @@ struct kdtTok {
     MarginText = 62,  // non-zero: margin flows leave out line numbers, the rest takes style Margin
     InferMappings = 63,  // non-zero: a paragraph format nothing names takes a style its name suggests
     GraphicText = 64,  // non-zero: a drop cap's letter in an anchored frame joins its word
-    Last = GraphicText,
+    // Fields of styles beyond the original record set, read only when present (absent: none).
+    HeadingLevel = 65,  // paragraph style: its paragraphs are headings of the contents, level N
+    ContentsPage = 66,  // NewFiles style: a kdtStyle_Data of the macros of the contents page
+    IndexPage = 67,     // NewFiles style: a kdtStyle_Data of the macros of the index page
+    Entry = 68,         // in those two: the macro of one entry
+    Reference = 69,     // in the index page's: the macro of one reference of an entry
+    Last = Reference,
   };
 };
 
-// The name of a token value ("Index" .. "GraphicText"); empty outside 1-64.
+// The name of a token value ("Index" .. "Reference"); empty outside 1-69.
 std::string_view kdtTokenName(int value);
 // The value of a token name, or 0 when no token has that name.
 int kdtTokenValue(std::string_view name);

@@ -54,6 +54,52 @@ TEST(ToolTest, NewExportBuildCheckDump) {
   EXPECT_NE(dump.out.find("kdtGeometry: x=5, y=5, w=420, h=480\n"), std::string::npos);
 }
 
+TEST(ToolTest, ContentsFieldsSurviveBuildExportAndDump) {
+  // A heading level on a paragraph style and a record of page macros on the NewFiles style are
+  // fields like any other: built, exported by name, checked and dumped.
+  vScratchDirectory dir;
+  {
+    std::ofstream source(dir / "c.kdts", std::ios::binary);
+    source << R"(kdtFileSet {
+  StyleSets: kdtSelection_StyleSets {
+    Data: kdtList_StyleSets [
+      kdtStyleSet {
+        NameInfo: kdtNameAndType [ "Web" "html" ]
+        Paragraphs: kdtStyleSet_Entry {
+          Hash: kdtStyleSet_Entry_Hash { "Head": kdtStyle_Data { HeadingLevel: 2 } }
+        }
+        NewFiles: kdtStyleSet_Entry {
+          Hash: kdtStyleSet_Entry_Hash {
+            "Page": kdtStyle_Data {
+              Extension: "htm"
+              ContentsPage: kdtStyle_Data { Macro: "$Contents;" Entry: "<li>$Contents;</li>" }
+              IndexPage: kdtStyle_Data { Reference: "$Index;" }
+            }
+          }
+        }
+      }
+    ]
+  }
+}
+)";
+  }
+  ToolRun build = Kdt({"build", dir / "c.kdts", "-o", dir / "c.kdt"});
+  ASSERT_EQ(build.status, 0) << build.err;
+  EXPECT_EQ(Kdt({"check", dir / "c.kdt"}).status, 0);
+  ASSERT_EQ(Kdt({"export", dir / "c.kdt", "-o", dir / "d.kdts"}).status, 0);
+  const std::string exported = Read(dir / "d.kdts");
+  for (const char* field : {"HeadingLevel: 2", "ContentsPage: kdtStyle_Data {",
+                            "Entry: \"<li>$Contents;</li>\"", "IndexPage: kdtStyle_Data {",
+                            "Reference: \"$Index;\""})
+    EXPECT_NE(exported.find(field), std::string::npos) << field;
+  ASSERT_EQ(Kdt({"build", dir / "d.kdts", "-o", dir / "d.kdt"}).status, 0);
+  EXPECT_EQ(Read(dir / "c.kdt"), Read(dir / "d.kdt"));
+  const std::string dump = Kdt({"dump", dir / "c.kdt"}).out;
+  for (const char* token : {"kdtFSToken: HeadingLevel", "kdtFSToken: ContentsPage",
+                            "kdtFSToken: IndexPage", "kdtFSToken: Entry", "kdtFSToken: Reference"})
+    EXPECT_NE(dump.find(token), std::string::npos) << token;
+}
+
 TEST(ToolTest, RefusalsAndUsage) {
   vScratchDirectory dir;
   std::ofstream(dir / "junk.kdt") << "not a template\n";
