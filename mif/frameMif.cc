@@ -404,24 +404,70 @@ int frameMif::PgfCatalog() {
   Next();
   for (;;) {
     if (tok_ != mif_Pgf) return Finish();
-    Pgf();
+    frameMifFormat format;
+    Pgf(&format);
+    pass_->PgfCatalog_Format(format);
   }
 }
 
-int frameMif::Pgf() {
+namespace {
+
+double Measure(const vString& fixed) {
+  // The scanner's fixed-point lexeme, read the same in every locale.
+  double value = 0;
+  std::string_view text = fixed.view();
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+int Alignment(int value) {
+  switch (value) {
+    case mifv_Left:
+      return frameMifFormat::kLeft;
+    case mifv_Center:
+      return frameMifFormat::kCenter;
+    case mifv_Right:
+      return frameMifFormat::kRight;
+    default:
+      return frameMifFormat::kLeftRight;
+  }
+}
+
+}  // namespace
+
+int frameMif::Pgf(frameMifFormat* format) {
   Next();
+  frameMifFormat ignored;
+  frameMifFormat& f = format ? *format : ignored;
   for (;;) {
     switch (tok_) {
       case mif_PgfTag:
-        pass_->SetCatalogPgfTag(ReadString());
+        f.tag = ReadString().str();
+        pass_->SetCatalogPgfTag(vString(f.tag));
         break;
       case mif_PgfAlignment:
+        f.alignment = Alignment(ReadValue());
+        break;
       case mif_PgfAutoNum:
+        f.autoNumber = ReadValue() == mifv_Yes;
+        break;
       case mif_PgfCellAlignment:
         ReadValue();
         break;
+      case mif_PgfSpBefore:
+        f.spaceBefore = Measure(ReadFixed());
+        break;
+      case mif_PgfLIndent:
+        f.leftIndent = Measure(ReadFixed());
+        break;
+      case mif_PgfFIndent:
+        f.firstIndent = Measure(ReadFixed());
+        break;
+      case mif_PgfNumFormat:
+        f.numFormat = ReadString().str();
+        break;
       case mif_PgfFont:
-        PgfFont();
+        PgfFont(&f);
         break;
       default:
         Finish();
@@ -431,11 +477,54 @@ int frameMif::Pgf() {
   }
 }
 
-int frameMif::PgfFont() {
+int frameMif::PgfFont(frameMifFormat* format) {
   Next();
   for (;;) {
-    if (tok_ != mif_FFamily) return Finish();
-    pass_->SetPgfFontFamily(ReadString());
+    switch (tok_) {
+      case mif_FFamily: {
+        vString family = ReadString();
+        format->family = family.str();
+        pass_->SetPgfFontFamily(family);
+        break;
+      }
+      case mif_FAngle:
+      case mif_FWeight:
+      case mif_FSize:
+      case mif_FPosition:
+      case mif_FUnderlining:
+        FontProperty(*format);
+        break;
+      default:
+        return Finish();
+    }
+  }
+}
+
+void frameMif::FontProperty(frameMifFormat& format) {
+  switch (tok_) {
+    case mif_FAngle:
+      format.angle = ReadString().str();
+      break;
+    case mif_FWeight:
+      format.weight = ReadString().str();
+      break;
+    case mif_FSize:
+      format.size = Measure(ReadFixed());
+      break;
+    case mif_FPosition: {
+      int value = ReadValue();
+      format.position = value == mifv_FSuperscript ? frameMifFormat::kSuperscript
+                        : value == mifv_FSubscript ? frameMifFormat::kSubscript
+                                                   : frameMifFormat::kNormal;
+      break;
+    }
+    case mif_FUnderlining: {
+      int value = ReadValue();
+      format.underline = value != 0 && value != mifv_FNoUnderlining;
+      break;
+    }
+    default:
+      vAssertFailed("font property", "frameMif", __LINE__);
   }
 }
 
@@ -654,30 +743,37 @@ int frameMif::XRef() {
   }
 }
 
-int frameMif::Font() {
+int frameMif::Font(frameMifFormat* format) {
   Next();
+  frameMifFormat ignored;
+  frameMifFormat& f = format ? *format : ignored;
   for (;;) {
     switch (tok_) {
       case mif_FTag: {
         vString tag = ReadString();
+        f.tag = tag.str();
         pass_->Font_FTag(tag);
         pass_->SetFontTag(tag);
         break;
       }
-      case mif_FFamily:
-        pass_->SetFontFamily(ReadString());
+      case mif_FFamily: {
+        vString family = ReadString();
+        f.family = family.str();
+        pass_->SetFontFamily(family);
         break;
+      }
       case mif_FAngle:
       case mif_FWeight:
-        ReadString();
+      case mif_FSize:
+      case mif_FPosition:
+      case mif_FUnderlining:
+        FontProperty(f);
         break;
       case mif_FUnderline:
       case mif_FDoubleUnderline:
       case mif_FNumericUnderline:
-      case mif_FUnderlining:
       case mif_FSupScript:
       case mif_FSubScript:
-      case mif_FPosition:
       case mif_FCase:
         ReadValue();
         break;
@@ -693,7 +789,9 @@ int frameMif::FontCatalog() {
   Next();
   for (;;) {
     if (tok_ != mif_Font) return Finish();
-    Font();
+    frameMifFormat format;
+    Font(&format);
+    pass_->FontCatalog_Format(format);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mif/frameMifDiagnostics.h"
+#include "mif/frameMifFormat.h"
 #include "mif/framePass.h"
 #include "support/vFile.h"
 #include "support/vInt.h"
@@ -86,8 +87,11 @@ class frameMif {
   int ConditionCatalog();
   int Condition();
   int PgfCatalog();
-  int Pgf();
-  int PgfFont();
+  // `format` (null in a Para) receives the properties of a catalog format.
+  int Pgf(frameMifFormat* format = nullptr);
+  int PgfFont(frameMifFormat* format);
+  // Reads the font property statement at the current token into `format`.
+  void FontProperty(frameMifFormat& format);
   int TextFlow();
   int Notes();
   int FNote();
@@ -97,7 +101,7 @@ class frameMif {
   int Marker();
   int Variable();
   int XRef();
-  int Font();
+  int Font(frameMifFormat* format = nullptr);
   int FontCatalog();
   int Tbls();
   int Tbl();

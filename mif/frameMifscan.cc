@@ -106,8 +106,15 @@ constexpr frameMifKeyword kPgf[] = {
     L("PgfFont", mif_PgfFont, PgfFont),
     V("PgfAutoNum", mif_PgfAutoNum),
     V("PgfCellAlignment", mif_PgfCellAlignment),
+    {"PgfSpBefore", mif_PgfSpBefore, ArgFixed},
+    {"PgfLIndent", mif_PgfLIndent, ArgFixed},
+    {"PgfFIndent", mif_PgfFIndent, ArgFixed},
+    S("PgfNumFormat", mif_PgfNumFormat),
 };
-constexpr frameMifKeyword kPgfFont[] = {S("FFamily", mif_FFamily)};
+constexpr frameMifKeyword kPgfFont[] = {
+    S("FFamily", mif_FFamily),     S("FAngle", mif_FAngle),   S("FWeight", mif_FWeight),
+    {"FSize", mif_FSize, ArgFixed}, V("FPosition", mif_FPosition), V("FUnderlining", mif_FUnderlining),
+};
 constexpr frameMifKeyword kTextFlow[] = {
     S("TFTag", mif_TFTag),
     V("TFAutoConnect", mif_TFAutoConnect),
@@ -158,6 +165,7 @@ constexpr frameMifKeyword kFont[] = {
     V("FSubScript", mif_FSubScript),
     V("FPosition", mif_FPosition),
     V("FCase", mif_FCase),
+    {"FSize", mif_FSize, ArgFixed},
 };
 constexpr frameMifKeyword kTbls[] = {L("Tbl", mif_Tbl, Tbl)};
 constexpr frameMifKeyword kTbl[] = {

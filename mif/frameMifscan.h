@@ -146,6 +146,11 @@ enum frameMifscanToken : int {
   mif_TFAutoConnect = 134,
   mif_TextLine = 135,
   mif_BRect = 136,
+  mif_FSize = 150,
+  mif_PgfSpBefore = 151,
+  mif_PgfLIndent = 152,
+  mif_PgfFIndent = 153,
+  mif_PgfNumFormat = 154,
 };
 
 // Value codes, returned after a value statement (a code space of their own).
@@ -154,6 +159,12 @@ enum frameMifscanValue : int {
   mifv_Yes = 2,
   mifv_CHidden = 3,
   mifv_CShown = 4,
+  mifv_Left = 6,
+  mifv_Center = 7,
+  mifv_Right = 8,
+  mifv_FNoUnderlining = 12,
+  mifv_FSuperscript = 17,
+  mifv_FSubscript = 18,
   mifv_SoftHyphen = 61,
   mifv_BodyPage = 56,
 };

@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "mif/frameMifFormat.h"
 #include "support/vFile.h"
 #include "support/vInt.h"
 #include "support/vString.h"
@@ -22,6 +23,10 @@ class framePass {
   // ones it uses, the others do nothing. Only the file to parse has no default.
   virtual const vFile& MifFile() = 0;  // the file to parse; asked at the start of ScanMIF
   virtual void Pgf_End() {}            // after a Pgf, in PgfCatalog or in a Para
+  // After each Pgf of the PgfCatalog (after its Pgf_End) and each Font of the FontCatalog (after
+  // its Font_End): the format's properties.
+  virtual void PgfCatalog_Format(const frameMifFormat& /*format*/) {}
+  virtual void FontCatalog_Format(const frameMifFormat& /*format*/) {}
   virtual void Para_PgfNumString(const vString& text) {}  // PgfNumString directly in a Para
   virtual void Para_End() {}                              // after a Para, before EndPara
   // After each Condition: its CTag and CState (4, CShown, when absent; 0 for an unknown word).

@@ -73,6 +73,7 @@ frameConvertPass::frameConvertPass(kdtFileSet& fileSet, int fileIndex)
     margin_ = std::dynamic_pointer_cast<const frameMarginText>(
         entry_->runtime().findShared(vString(frameMarginTextKey)));
   graphicTextOn_ = options && options->intField(kdtTok::GraphicText, 0) != 0;
+  inferCharactersOn_ = options && options->intField(kdtTok::InferCharacters, 0) != 0;
   StartOutputFiles();
   StartImages();
   contents_ = std::dynamic_pointer_cast<frameContents>(
@@ -287,7 +288,14 @@ void frameConvertPass::ParaLine_End() {
 void frameConvertPass::Font_FTag(const vString& tag) {
   // Fonts of the catalogs end no run of the body text; those of a table the template writes end
   // the runs of its cells.
-  if (statement_ == frameStatementTextFlow || writingApart_) FlushRun(tag);
+  if (statement_ != frameStatementTextFlow && !writingApart_) return;
+  // A cross-reference whose text is written at its XRefEnd keeps its run until then, so that its
+  // link does not straddle two character formats.
+  if (xrefOpen_ && xrefWeb_) {
+    if (!xrefRunTag_) xrefRunTag_ = fontTag_;
+    return;
+  }
+  FlushRun(tag);
 }
 
 void frameConvertPass::Font_End() {
@@ -302,6 +310,14 @@ void frameConvertPass::FlushRun(const vString& newTag) {
   // MIF repeats a Font naming the format in effect whenever another of its properties changes:
   // the run goes on, so that no part of it loses its format.
   if (!fontTag_.empty() && fontTag_ == newTag) return;
+  // With InferCharacters, so does a format of the same style (xref, then XREF, both Bold): a
+  // link in the run stays inside one element.
+  if (inferCharactersOn_ && !fontTag_.empty() && !newTag.empty() && ParagraphOptions(pgfTag_) != 0) {
+    vString current, next;
+    if (Style(kdtTok::Characters, fontTag_.view(), &current) &&
+        Style(kdtTok::Characters, newTag.view(), &next) && current == next)
+      return;
+  }
   // A jump waiting for its link text moves on with it into the next run, so that the link
   // lies inside that run's format instead of straddling two.
   vString jump;
@@ -393,24 +409,12 @@ void frameConvertPass::Para_End() {
   runText_.clear();
 }
 
-namespace {
-
-// The level of a heading style of the names that inference chooses: 1 for Title, N for HeadingN.
-int HeadingLevel(std::string_view style) {
-  if (style == "Title") return 1;
-  if (style.size() == 8 && style.starts_with("Heading") && style[7] >= '1' && style[7] <= '9')
-    return style[7] - '0';
-  return 0;
-}
-
-}  // namespace
-
 void frameConvertPass::NestInferredHeading(const vString& tag, const kdtStyle_Data** style,
                                            vString* name) {
   // An inferred heading goes at most one level below the page's last heading (never to
   // Heading1, which starts a page), so that no level is skipped; a format raised once stays
   // raised, so that its headings look alike.
-  int level = HeadingLevel(name->view());
+  int level = frameHeadingLevel(name->view());
   auto raised = raisedHeadings_.find(tag.str());
   if (level > 1 && IsInferredStyle(tag.view()) &&
       (raised != raisedHeadings_.end() || level > pageHeading_ + 1)) {
@@ -423,7 +427,7 @@ void frameConvertPass::NestInferredHeading(const vString& tag, const kdtStyle_Da
     if (higher && found.view() == nested) {
       *style = higher;
       *name = found;
-      level = HeadingLevel(nested);
+      level = frameHeadingLevel(nested);
     }
   }
   if (level > 0) pageHeading_ = level;
@@ -815,4 +819,12 @@ void frameConvertPass::EndOpenXRef() {
   vString name;
   if (const kdtStyle_Data* style = Style(kdtTok::Markers, frameXRefEnd, &name))
     runText_ += ExpandMacro(name, vString(), style->macro(), 0);
+  if (xrefRunTag_) {
+    // The run the cross-reference began in ends with it, in its own format.
+    vString current = fontTag_;
+    fontTag_ = *xrefRunTag_;
+    xrefRunTag_.reset();
+    FlushRun(current);
+    fontTag_ = current;
+  }
 }

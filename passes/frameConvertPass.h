@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -135,6 +136,7 @@ class frameConvertPass : public framePassBase {
   vString FrameLabels(int frame);
   void NestInferredHeading(const vString& tag, const kdtStyle_Data** style, vString* name);
   int pageHeading_ = 0;  // the level of the last heading written on the page (Title 1)
+  bool inferCharactersOn_ = false;  // InferCharacters
   std::unordered_map<std::string, std::string> raisedHeadings_;  // format -> its raised style
   // The predicted first output file of a document the split table does not know, relative
   // to the folder of the pages being written.
@@ -237,6 +239,9 @@ class frameConvertPass : public framePassBase {
   vString xrefName_, xrefDefinition_, xrefSourceText_, xrefPrinted_, xrefMapped_;
   std::size_t jumpStart_ = 0;  // where the pending jump's macro output starts in the run text
   bool xrefOpen_ = false;      // an XRef's macro is written and its XRefEnd not yet met
+  // A cross-reference rebuilt at its XRefEnd stays in the run it began in: the format of that
+  // run while character formats change inside it (empty when none changed).
+  std::optional<vString> xrefRunTag_;
   frameLevels levels_;
   std::map<std::string, vFile> fileBuiltins_;
   std::unordered_map<std::string, vString> textBuiltins_;

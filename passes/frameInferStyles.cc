@@ -1,6 +1,10 @@
-// Styles from the names of paragraph formats.
+// Styles from the names and the catalog properties of paragraph and character formats.
 #include "passes/frameInferStyles.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <set>
 #include <string>
 
 namespace {
@@ -19,6 +23,17 @@ std::string Key(std::string_view tag) {
 
 bool Has(const std::string& key, std::string_view word) {
   return key.find(word) != std::string::npos;
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+bool HasAny(const std::string& text, std::initializer_list<std::string_view> words) {
+  return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return Has(text, w); });
 }
 
 }  // namespace
@@ -53,4 +68,294 @@ std::string_view frameInferParagraphStyle(std::string_view tag) {
   if (Has(key, "sub")) return "Heading4";
   if (Has(key, "chapter") || Has(key, "part")) return "Heading2";
   return "Heading3";
+}
+
+namespace {
+
+bool IsBold(const std::string& weight) {
+  return HasAny(Lower(weight), {"bold", "black", "heavy", "demi"});
+}
+
+bool IsItalic(const std::string& angle) {
+  return HasAny(Lower(angle), {"italic", "oblique", "slant"});
+}
+
+// Families whose letters all have one width.
+bool IsMonospaced(const std::string& family) {
+  return HasAny(Lower(family), {"courier", "mono", "consol", "menlo", "typewriter", "source code",
+                                "lucida console", "letter gothic", "fixedsys"});
+}
+
+// Page furniture: running headers and footers, page numbers.
+bool IsFurniture(std::string_view tag) {
+  return HasAny(Key(tag), {"header", "footer", "running", "pagenum", "folio"});
+}
+
+// What a PgfNumFormat shows: its visible counter, a bullet, and words that name a division.
+struct Numbering {
+  bool bullet = false;
+  bool counter = false;   // a visible <n+>, <a+>, <r+>, ... building block
+  bool decimal = false;   // the counter is arabic
+  bool division = false;  // "Chapter", "Section", "Part", ... or a chapter/section number block
+  std::string shown;      // the visible text, the counter as '#', without tabs and spaces
+};
+
+Numbering ReadNumbering(const frameMifFormat& f) {
+  Numbering n;
+  if (!f.autoNumber || f.numFormat.empty()) return n;
+  std::string text = f.numFormat;
+  // The series letter in front: "A:".
+  if (std::size_t colon = text.find(':'); colon != std::string::npos && colon <= 2 &&
+                                          text.find('<') > colon)
+    text = text.substr(colon + 1);
+  // MIF escapes: "\>" is '>', "\\" a backslash; "\t" and "\b" are building blocks (tab, bullet).
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      plain += text[i];
+      continue;
+    }
+    char next = text[i + 1];
+    if (next == '\\' && i + 2 < text.size() && (text[i + 2] == 't' || text[i + 2] == 'b')) {
+      plain += text[i + 2] == 't' ? '\t' : '\x01';
+      i += 2;
+    } else if (next == 't' || next == 'b') {
+      plain += next == 't' ? '\t' : '\x01';
+      ++i;
+    } else if (next == 'x' && text.compare(i, 4, "\\xa5") == 0) {
+      plain += '\x01';
+      i += 3;
+    } else {
+      plain += next;
+      ++i;
+    }
+  }
+  if (plain.find('\x01') != std::string::npos || Has(plain, "\xe2\x80\xa2")) n.bullet = true;
+  std::string words;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    char c = plain[i];
+    if (c == '<') {
+      std::size_t end = plain.find('>', i);
+      if (end == std::string::npos) break;
+      std::string block = Lower(plain.substr(i + 1, end - i - 1));
+      i = end;
+      if (HasAny(block, {"$chapnum", "$sectionnum", "$volnum", "$subsectionnum"})) {
+        n.division = true;
+        n.shown += '#';
+      } else if (!block.empty() && std::string_view("nar").find(block[0]) != std::string::npos &&
+                 (block.size() == 1 || block[1] == '+' || block[1] == '=')) {
+        if (!n.counter) n.decimal = block[0] == 'n';
+        n.counter = true;
+        n.shown += '#';
+      }
+      continue;
+    }
+    if (c == '\t' || c == ' ' || c == '\x01') continue;
+    n.shown += c;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) words += c;
+  }
+  const std::string lower = Lower(words);
+  if (HasAny(lower, {"chapter", "section", "part", "schedule", "article", "appendix", "annex",
+                     "clause", "lesson", "unit", "module"}))
+    n.division = true;
+  return n;
+}
+
+// A heading candidate: its format, the level its name gives (0: none) and its reasons.
+struct Candidate {
+  const frameMifFormat* format;
+  int nameLevel;
+  bool used;
+  std::string reason;
+};
+
+void Add(std::string& reason, std::string_view what) {
+  if (!reason.empty()) reason += ", ";
+  reason += what;
+}
+
+std::string Points(double size) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", size);
+  return text;
+}
+
+}  // namespace
+
+frameInferences frameInferParagraphStyles(const std::vector<frameMifFormat>& catalog,
+                                          const std::map<std::string, int, std::less<>>& counts,
+                                          const std::function<bool(std::string_view)>& known) {
+  // Every format the text uses is judged, with its catalog entry where it has one.
+  std::vector<frameMifFormat> formats;
+  std::set<std::string, std::less<>> seen;
+  for (const frameMifFormat& f : catalog)
+    if (!f.tag.empty() && seen.insert(f.tag).second) formats.push_back(f);
+  for (const auto& [tag, count] : counts)
+    if (!tag.empty() && seen.insert(tag).second) {
+      frameMifFormat named;
+      named.tag = tag;
+      formats.push_back(named);
+    }
+  auto countOf = [&](const std::string& tag) {
+    if (counts.empty()) return 1;
+    auto it = counts.find(tag);
+    return it == counts.end() ? 0 : it->second;
+  };
+
+  // The body text: the size most paragraphs use, and the most used format of that size.
+  std::map<double, int> bySize;
+  for (const frameMifFormat& f : formats)
+    if (f.size > 0) bySize[f.size] += countOf(f.tag);
+  double bodySize = 0;
+  int most = 0;
+  for (const auto& [size, count] : bySize)
+    if (count > most) {
+      most = count;
+      bodySize = size;
+    }
+  const frameMifFormat* body = nullptr;
+  for (const frameMifFormat& f : formats)
+    if (f.size == bodySize && (!body || countOf(f.tag) > countOf(body->tag))) body = &f;
+  const bool bodyBold = body && IsBold(body->weight);
+  const double bodySpace = body ? body->spaceBefore : 0;
+  const double bodyIndent = body ? body->leftIndent : 0;
+
+  frameInferences out;
+  std::vector<Candidate> candidates;
+  for (const frameMifFormat& f : formats) {
+    if (known(f.tag)) continue;
+    const std::string_view named = frameInferParagraphStyle(f.tag);
+    const int nameLevel = frameHeadingLevel(named);
+    if (!named.empty() && nameLevel == 0) {
+      out[f.tag] = {std::string(named), "its name"};
+      continue;
+    }
+    if (nameLevel == 1) {
+      out[f.tag] = {"Title", "its name"};
+      continue;
+    }
+    const Numbering numbering = ReadNumbering(f);
+    const bool bold = IsBold(f.weight) && !bodyBold;
+    const bool larger = bodySize > 0 && f.size > bodySize + 0.25;
+    const bool smaller = bodySize > 0 && f.size > 0 && f.size < bodySize - 0.25;
+    const bool spaced = f.spaceBefore > bodySpace + 0.5;
+    const bool centred = f.alignment == frameMifFormat::kCenter;
+    std::string reason;
+    if (nameLevel > 0) Add(reason, "its name");
+    if (bold) Add(reason, "bold");
+    if (larger) Add(reason, "larger than the body text (" + Points(f.size) + " > " +
+                                Points(bodySize) + ")");
+    if (spaced) Add(reason, "space above");
+    if (centred) Add(reason, "centred");
+    if (numbering.division) Add(reason, "numbered like a chapter or section");
+    const bool byFormat = !IsFurniture(f.tag) && !smaller && !IsMonospaced(f.family) &&
+                          !numbering.bullet &&
+                          (((bold || larger) && (spaced || centred || numbering.division || larger)) ||
+                           (numbering.division && (centred || spaced)));
+    // A format the body text does not use (only tables, frames or footnotes, or none) makes no
+    // heading by its looks: a heading inside a table cell is no heading of the page.
+    if (nameLevel > 0 || (byFormat && countOf(f.tag) > 0)) {
+      candidates.push_back({&f, nameLevel, countOf(f.tag) > 0, reason});
+      continue;
+    }
+    if (IsFurniture(f.tag)) continue;
+    if (IsMonospaced(f.family)) {
+      out[f.tag] = {"Code", "monospaced font (" + f.family + ")"};
+    } else if (numbering.bullet) {
+      out[f.tag] = {"Bulleted", "a bullet in its numbering"};
+    } else if (numbering.counter && numbering.decimal &&
+               (numbering.shown == "#." || numbering.shown == "#)")) {
+      out[f.tag] = {"Numbered", "numbered " + numbering.shown};
+    } else if (numbering.counter && f.leftIndent > bodyIndent) {
+      out[f.tag] = {"Indented", "numbered " + numbering.shown + " and indented; the number kept"};
+    }
+  }
+
+  // A title: the largest format, half as large again as the body text, without a number (the
+  // title style writes none).
+  double largest = 0;
+  for (const Candidate& c : candidates)
+    if (c.used && c.nameLevel == 0) largest = std::max(largest, c.format->size);
+  int largestCount = 0;
+  for (const Candidate& c : candidates)
+    if (c.used && c.nameLevel == 0 && c.format->size == largest) ++largestCount;
+  std::set<double, std::greater<>> sizes;  // of the headings that the format alone makes
+  for (Candidate& c : candidates) {
+    if (c.nameLevel == 0 && c.used && largestCount == 1 && c.format->size == largest &&
+        bodySize > 0 && largest >= 1.5 * bodySize && !c.format->autoNumber) {
+      out[c.format->tag] = {"Title", c.reason + ", the largest format"};
+      c.format = nullptr;
+    } else if (c.nameLevel == 0 && c.used && c.format->size > bodySize + 0.25) {
+      sizes.insert(c.format->size);
+    }
+  }
+  // Levels before ranking: the name's, else by size among the larger formats (the largest
+  // first), a format of the body size below them all.
+  auto levelOf = [&](const Candidate& c) {
+    if (c.nameLevel > 0) return c.nameLevel;
+    int larger = 0;
+    for (double size : sizes)
+      if (size > c.format->size + 0.25) ++larger;
+    return 2 + larger;
+  };
+  std::set<int> levels;
+  for (const Candidate& c : candidates)
+    if (c.format && c.used) levels.insert(levelOf(c));
+  const int ranks = static_cast<int>(levels.size());
+  for (const Candidate& c : candidates) {
+    if (!c.format) continue;
+    const int level = levelOf(c);
+    auto at = levels.lower_bound(level);
+    int ranked = at == levels.end() ? 2 + ranks : 2 + static_cast<int>(std::distance(levels.begin(), at));
+    ranked = std::min(ranked, 4);
+    std::string reason = c.reason;
+    if (at != levels.end() && *at == level)
+      Add(reason, "level " + std::to_string(1 + std::distance(levels.begin(), at)) + " of " +
+                      std::to_string(ranks) + " among the document's headings");
+    out[c.format->tag] = {"Heading" + std::to_string(ranked), reason};
+  }
+  return out;
+}
+
+frameInference frameInferCharacterStyle(const frameMifFormat& f) {
+  if (f.position == frameMifFormat::kSuperscript) return {"Superscript", "superscript"};
+  if (f.position == frameMifFormat::kSubscript) return {"Subscript", "subscript"};
+  if (IsMonospaced(f.family)) return {"Code", "monospaced font (" + f.family + ")"};
+  const bool bold = IsBold(f.weight), italic = IsItalic(f.angle);
+  if (bold) return {"Bold", italic ? "bold, italic" : "bold"};
+  if (italic) return {"Italic", "italic"};
+  if (f.underline) return {"Underline", "underlined"};
+  return {};
+}
+
+int frameHeadingLevel(std::string_view style) {
+  if (style == "Title") return 1;
+  if (style.size() == 8 && style.starts_with("Heading") && style[7] >= '1' && style[7] <= '9')
+    return style[7] - '0';
+  return 0;
+}
+
+void frameNestInferredHeadings(frameInferences& inferred,
+                               const std::vector<std::pair<int, std::string>>& sequence,
+                               const std::function<std::string(std::string_view)>& styleOf) {
+  // Levels only go up (to Heading2 at most), so the rounds end.
+  for (bool changed = true; changed;) {
+    changed = false;
+    int page = -1, last = 0;
+    for (const auto& [file, tag] : sequence) {
+      if (file != page) {
+        page = file;
+        last = 0;
+      }
+      auto it = inferred.find(tag);
+      int level = frameHeadingLevel(it != inferred.end() ? it->second.style : styleOf(tag));
+      if (it != inferred.end() && level > std::max(2, last + 1)) {
+        level = std::max(2, last + 1);
+        it->second.style = "Heading" + std::to_string(level);
+        if (!Has(it->second.reason, "raised")) Add(it->second.reason, "raised to nest");
+        changed = true;
+      }
+      if (level > 0) last = level;
+    }
+  }
 }

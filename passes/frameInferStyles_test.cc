@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(frameInferParagraphStyle, NamesSuggestStylesAndHeadingsNest) {
@@ -23,6 +27,145 @@ TEST(frameInferParagraphStyle, NamesSuggestStylesAndHeadingsNest) {
       {"_", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(frameInferParagraphStyle(c.tag), c.style) << c.tag;
+}
+
+}  // namespace
+
+namespace {
+
+frameMifFormat Format(const char* tag, double size, const char* weight = "Regular",
+                      double spaceBefore = 0, int alignment = frameMifFormat::kLeftRight) {
+  frameMifFormat f;
+  f.tag = tag;
+  f.size = size;
+  f.weight = weight;
+  f.spaceBefore = spaceBefore;
+  f.alignment = alignment;
+  return f;
+}
+
+frameMifFormat Numbered(const char* tag, const char* numFormat, double leftIndent = 0) {
+  frameMifFormat f = Format(tag, 11);
+  f.autoNumber = true;
+  f.numFormat = numFormat;
+  f.leftIndent = leftIndent;
+  return f;
+}
+
+const auto kNothingKnown = [](std::string_view) { return false; };
+
+TEST(frameInferParagraphStyles, FormatsWithoutTellingNamesByTheirLooks) {
+  // The body text is 11 pt (most paragraphs); names say nothing about the formats below.
+  std::vector<frameMifFormat> catalog = {
+      Format("Plain", 11, "Regular", 4),
+      Format("Cover", 30, "Bold", 0, frameMifFormat::kCenter),
+      Format("Big", 18, "Bold", 12),
+      Format("Mid", 14, "Bold", 12),
+      Format("Run", 11, "Bold", 12),
+      Format("Centred", 11, "Regular", 12, frameMifFormat::kCenter),
+      Format("Small", 9, "Bold", 0, frameMifFormat::kCenter),
+      Format("Tiny", 2),
+      Numbered("Dots", "\\b\\t"),
+      Numbered("Steps", "<n+\\>.\\t"),
+      Numbered("Letters", "\\t(<a+\\>)\\t", 6),
+      Numbered("Flat", "\\t(<a+\\>)\\t", 0),
+      Numbered("ChapNum", "A:Chapter <n+\\>"),
+      Format("Listing", 10),
+      Format("Table only", 16, "Bold", 12),
+  };
+  catalog[13].family = "Courier New";              // Listing
+  catalog[12].alignment = frameMifFormat::kCenter;  // ChapNum
+  std::map<std::string, int, std::less<>> counts = {
+      {"Plain", 50}, {"Cover", 1}, {"Big", 2},     {"Mid", 3},   {"Run", 4},     {"Centred", 2},
+      {"Small", 1},  {"Tiny", 5},  {"Dots", 4},    {"Steps", 3}, {"Letters", 6}, {"Flat", 2},
+      {"ChapNum", 1}, {"Listing", 2}};
+  const frameInferences inferred = frameInferParagraphStyles(catalog, counts, kNothingKnown);
+  const struct {
+    const char* tag;
+    const char* style;  // "" when nothing is inferred
+  } cases[] = {
+      {"Cover", "Title"},       // the largest, half as large again as the body text
+      {"Big", "Heading2"},      // sizes rank the headings the looks make
+      {"Mid", "Heading3"},      //
+      {"Run", "Heading4"},      // bold with space above at the body size: below the larger ones
+      {"ChapNum", "Heading4"},  // numbered like a chapter and centred
+      {"Centred", ""},          // centred alone is no heading
+      {"Small", ""},            // smaller than the body text
+      {"Tiny", ""},             //
+      {"Plain", ""},            // the body text itself
+      {"Dots", "Bulleted"},     // a bullet in the numbering
+      {"Steps", "Numbered"},    // 1. 2. 3.
+      {"Letters", "Indented"},  // (a) (b): the number kept as written
+      {"Flat", ""},             // (a) without an indent
+      {"Listing", "Code"},      // monospaced
+      {"Table only", ""},       // not used in the body: no heading by its looks
+  };
+  for (const auto& c : cases) {
+    auto it = inferred.find(c.tag);
+    EXPECT_EQ(it == inferred.end() ? "" : it->second.style, c.style) << c.tag;
+  }
+  EXPECT_NE(inferred.at("Big").reason.find("bold"), std::string::npos);
+  EXPECT_NE(inferred.at("Big").reason.find("larger than the body text (18 > 11)"),
+            std::string::npos);
+}
+
+TEST(frameInferParagraphStyles, NamesComeFirstAndKnownFormatsStayAlone) {
+  std::vector<frameMifFormat> catalog = {
+      Format("Body", 11), Format("PartTitle", 11, "Regular", 12, frameMifFormat::kCenter),
+      Format("ClauseTitle", 11, "Bold", 18), Format("Warning Text", 11),
+      Format("Mapped", 24, "Bold", 12)};
+  std::map<std::string, int, std::less<>> counts = {
+      {"Body", 9}, {"PartTitle", 1}, {"ClauseTitle", 3}, {"Mapped", 1}, {"Undeclared Note", 1}};
+  const frameInferences inferred = frameInferParagraphStyles(
+      catalog, counts, [](std::string_view tag) { return tag == "Mapped" || tag == "Body"; });
+  EXPECT_EQ(inferred.at("PartTitle").style, "Heading2");
+  EXPECT_EQ(inferred.at("ClauseTitle").style, "Heading3");
+  EXPECT_EQ(inferred.at("Warning Text").style, "Warning");
+  EXPECT_EQ(inferred.at("Undeclared Note").style, "Note");  // used, not in the catalog
+  EXPECT_EQ(inferred.count("Mapped"), 0u);
+  EXPECT_EQ(inferred.count("Body"), 0u);
+}
+
+TEST(frameNestInferredHeadings, RaisesAFormatThatWouldSkipALevelEverywhere) {
+  frameInferences inferred = {{"Sub", {"Heading4", "bold"}}, {"Clause", {"Heading3", "bold"}}};
+  // Page 0: a mapped Heading2, then Sub straight below it (skips Heading3); page 1: Clause first.
+  const std::vector<std::pair<int, std::string>> sequence = {
+      {0, "Mapped"}, {0, "Sub"}, {0, "Body"}, {1, "Clause"}, {1, "Sub"}};
+  frameNestInferredHeadings(inferred, sequence, [](std::string_view tag) {
+    return std::string(tag == "Mapped" ? "Heading2" : "Body");
+  });
+  EXPECT_EQ(inferred.at("Sub").style, "Heading3");
+  EXPECT_NE(inferred.at("Sub").reason.find("raised to nest"), std::string::npos);
+  EXPECT_EQ(inferred.at("Clause").style, "Heading2");  // first on its page
+}
+
+TEST(frameInferCharacterStyle, PropertiesSuggestStyles) {
+  const struct {
+    const char* family;
+    const char* weight;
+    const char* angle;
+    int position;
+    bool underline;
+    const char* style;
+  } cases[] = {
+      {"", "Bold", "", frameMifFormat::kNormal, false, "Bold"},
+      {"", "Semibold", "Italic", frameMifFormat::kNormal, false, "Bold"},
+      {"", "", "Oblique", frameMifFormat::kNormal, false, "Italic"},
+      {"Courier", "Bold", "", frameMifFormat::kNormal, false, "Code"},
+      {"", "", "", frameMifFormat::kSuperscript, false, "Superscript"},
+      {"", "Bold", "", frameMifFormat::kSubscript, false, "Subscript"},
+      {"", "", "", frameMifFormat::kNormal, true, "Underline"},
+      {"3 of 9 Barcode", "Regular", "Regular", frameMifFormat::kNormal, false, ""},
+  };
+  for (const auto& c : cases) {
+    frameMifFormat f;
+    f.family = c.family;
+    f.weight = c.weight;
+    f.angle = c.angle;
+    f.position = c.position;
+    f.underline = c.underline;
+    EXPECT_EQ(frameInferCharacterStyle(f).style, c.style) << c.family << c.weight << c.angle;
+  }
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include "passes/frameBookRun.h"
 #include "passes/frameEdition.h"
 #include "passes/frameHostCommand.h"
+#include "passes/frameInferRecord.h"
 #include "passes/frameInferStyles.h"
 #include "passes/frameLinkCommand.h"
+#include "support/vAssociation.h"
 #include "support/vInt.h"
 #include "support/vLog.h"
 #include "template/kdtFileSet.h"
@@ -110,21 +112,51 @@ void framePassBase::SetLineTextRect(const vInt* n) {
   }
 }
 
-std::string framePassBase::InferredStyle(std::string_view name) const {
-  std::string_view inferred = frameInferParagraphStyle(name);
-  if (!inferred.starts_with("Heading")) return std::string(inferred);
-  // Headings nest as the document's formats do: the levels that the catalog's formats without
-  // a style suggest, ranked from Heading2 on (Heading1 starts a page), so that none is skipped.
-  std::set<char> levels;
-  for (const std::string& tag : catalogTags_) {
-    if (IsStyleKnown(*entry_, kdtTok::Paragraphs, tag)) continue;
-    std::string_view style = frameInferParagraphStyle(tag);
-    if (style.starts_with("Heading")) levels.insert(style.back());
+void framePassBase::FontCatalog_Format(const frameMifFormat& format) {
+  if (!format.tag.empty()) fontCatalog_.emplace(format.tag, format);
+}
+
+bool framePassBase::OptionOn(int token) const {
+  const kdtFileSet_Options* options = fileSet_.options();
+  return options && options->intField(token, 0) != 0;
+}
+
+std::map<std::string, int, std::less<>> framePassBase::InferenceCounts() const {
+  std::map<std::string, int, std::less<>> counts;
+  if (const kdtHash_vString_vInt* table = entry_->scan().paraCounts())
+    for (const vAssociation* entry : table->orderedEntries()) {
+      auto* tag = dynamic_cast<const vString*>(entry->key());
+      auto* count = dynamic_cast<const vInt*>(entry->value());
+      if (tag && count) counts[tag->str()] = count->value();
+    }
+  return counts;
+}
+
+frameInferences framePassBase::InferParagraphs(
+    const std::map<std::string, int, std::less<>>& counts) const {
+  return frameInferParagraphStyles(pgfCatalog_, counts, [this](std::string_view tag) {
+    return IsStyleKnown(*entry_, kdtTok::Paragraphs, tag);
+  });
+}
+
+frameInferences framePassBase::InferCharacters() const {
+  frameInferences out;
+  for (const auto& [tag, format] : fontCatalog_) {
+    if (IsStyleKnown(*entry_, kdtTok::Characters, tag)) continue;
+    frameInference inferred = frameInferCharacterStyle(format);
+    if (!inferred.style.empty()) out.emplace(tag, std::move(inferred));
   }
-  auto at = levels.find(inferred.back());
-  int level = at == levels.end() ? inferred.back() - '0'
-                                 : 2 + static_cast<int>(std::distance(levels.begin(), at));
-  return "Heading" + std::to_string(std::min(level, 4));
+  return out;
+}
+
+const frameInferences& framePassBase::InferredParagraphs() const {
+  if (inferredParagraphs_) return *inferredParagraphs_;
+  if (const kdtHash_vString* recorded = entry_->scan().inferred(kdtTok::Paragraphs)) {
+    inferredParagraphs_ = frameReadInferences(*recorded);
+  } else {
+    inferredParagraphs_ = InferParagraphs(InferenceCounts());
+  }
+  return *inferredParagraphs_;
 }
 
 const framePassBase::ResolvedStyle& framePassBase::Resolve(int kind, std::string_view name) const {
@@ -135,14 +167,20 @@ const framePassBase::ResolvedStyle& framePassBase::Resolve(int kind, std::string
   if (it != cache.end()) return it->second;
   ResolvedStyle resolved;
   resolved.style = ResolveStyle(*entry_, kind, name, resolved.name);
-  const kdtFileSet_Options* options = fileSet_.options();
-  if (kind == kdtTok::Paragraphs && options && options->intField(kdtTok::InferMappings, 0) != 0 &&
+  // A format that neither the mapping nor a style names: the style it suggests.
+  std::string inferred;
+  if (kind == kdtTok::Paragraphs && OptionOn(kdtTok::InferMappings) &&
       !IsStyleKnown(*entry_, kind, name)) {
-    // A format that neither the mapping nor a style names: the style its name suggests.
-    const std::string inferred = InferredStyle(name);
+    const frameInferences& table = InferredParagraphs();
+    if (auto it = table.find(name); it != table.end()) inferred = it->second.style;
+  } else if (kind == kdtTok::Characters && OptionOn(kdtTok::InferCharacters) &&
+             !IsStyleKnown(*entry_, kind, name)) {
+    if (auto it = fontCatalog_.find(name); it != fontCatalog_.end())
+      inferred = frameInferCharacterStyle(it->second).style;
+  }
+  if (!inferred.empty()) {
     vString found;
-    kdtStyle_Data* style =
-        inferred.empty() ? nullptr : ResolveStyleNamed(*entry_, kind, inferred, found);
+    kdtStyle_Data* style = ResolveStyleNamed(*entry_, kind, inferred, found);
     if (style && found.view() == inferred) {
       resolved.style = style;
       resolved.name = found;
@@ -150,6 +188,9 @@ const framePassBase::ResolvedStyle& framePassBase::Resolve(int kind, std::string
     }
   }
   resolved.options = resolved.style ? resolved.style->options() : 0;
+  // An inferred style never starts an output file: the scan must split the document as the
+  // convert pass does before its inferences are final.
+  if (resolved.inferred) resolved.options &= ~frameOptionNewFile;
   return cache.emplace(std::string(name), std::move(resolved)).first->second;
 }
 

@@ -9,13 +9,16 @@
 #define DOCWEAVE_PASSES_FRAMEPASSBASE_H_
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "mif/framePass.h"
+#include "passes/frameInferStyles.h"
 #include "passes/frameTextRects.h"
 #include "support/vFile.h"
 #include "support/vHash.h"
@@ -60,10 +63,10 @@ class framePassBase : public framePass {
   void SetStatement(int code) override;
   void SetPageType(int value) override { pageType_ = value; }
   void SetPgfTag(const vString& tag) override;
-  void SetCatalogPgfTag(const vString& tag) override {
-    catalogTags_.push_back(tag.str());
-    SetPgfTag(tag);
-  }
+  void SetCatalogPgfTag(const vString& tag) override { SetPgfTag(tag); }
+  // The catalogs' formats, for inference (InferMappings, InferCharacters).
+  void PgfCatalog_Format(const frameMifFormat& format) override { pgfCatalog_.push_back(format); }
+  void FontCatalog_Format(const frameMifFormat& format) override;
   void SetPgfFontFamily(const vString& name) override { pgfFontFamily_ = name; }
   void SetParaUnique(const vInt* n) override { paraUnique_ = Value(n); }
   // After a Para: a body paragraph of a new-file style advances the new-file count; the
@@ -133,8 +136,18 @@ class framePassBase : public framePass {
  protected:
   // The Options of the style the paragraph tag `tag` resolves to (0 when there is none).
   int ParagraphOptions(const vString& tag) const;
-  // Whether the paragraph format's style was chosen by its name (InferMappings).
+  // Whether the paragraph format's style was chosen by inference (InferMappings).
   bool IsInferredStyle(std::string_view tag) const;
+  // Whether a template option (a token of the Options record) is on.
+  bool OptionOn(int token) const;
+  // What inference makes of the document's paragraph formats, with `counts` the body paragraphs
+  // of each format; the formats the template names itself are left out.
+  frameInferences InferParagraphs(const std::map<std::string, int, std::less<>>& counts) const;
+  // The same for the character formats of the FontCatalog.
+  frameInferences InferCharacters() const;
+  // The paragraph counts inference measures the body text by: the scan record's (the scan
+  // pass, which fills them as it goes, has none until its end).
+  virtual std::map<std::string, int, std::less<>> InferenceCounts() const;
   // The style a paragraph tag, character tag or marker type (`kind` Paragraphs, Characters or
   // Markers) resolves to, and its resolved name in `*resolved`; null when the kind has no
   // style. Each name is resolved once per pass: the template does not change during a pass.
@@ -212,16 +225,18 @@ class framePassBase : public framePass {
     vString name;
     const kdtStyle_Data* style = nullptr;
     int options = 0;
-    bool inferred = false;  // chosen by the format's name (InferMappings)
+    bool inferred = false;  // chosen by inference (InferMappings, InferCharacters)
   };
   using StyleCache = std::unordered_map<std::string, ResolvedStyle, TextHash, std::equal_to<>>;
   const ResolvedStyle& Resolve(int kind, std::string_view name) const;
 
   mutable StyleCache styles_[3];  // Paragraphs, Characters, Markers
-  std::vector<std::string> catalogTags_;  // the paragraph formats of the PgfCatalog, in order
-  // The style a paragraph format's name suggests (InferMappings), headings ranked among the
-  // document's own formats.
-  std::string InferredStyle(std::string_view name) const;
+  std::vector<frameMifFormat> pgfCatalog_;                      // the PgfCatalog, in order
+  std::map<std::string, frameMifFormat, std::less<>> fontCatalog_;  // the FontCatalog by FTag
+  // The paragraph formats' inferred styles: the scan record's when the scan made one, else
+  // worked out once from the catalog.
+  const frameInferences& InferredParagraphs() const;
+  mutable std::optional<frameInferences> inferredParagraphs_;
   // The body and frame flags outside the table or footnote the parser is in.
   struct Outside {
     int inBody, inFrame;

@@ -9,6 +9,7 @@
 #include "passes/frameIndexMarker.h"
 #include "passes/frameDump.h"
 #include "passes/frameEdition.h"
+#include "passes/frameInferRecord.h"
 #include "passes/frameLinkCommand.h"
 #include "passes/frameStatus.h"
 #include "support/vDump.h"
@@ -140,9 +141,28 @@ void frameScanPass::Para_End() {
     else
       counts->insertOrAssign(std::make_shared<vString>(pgfTag_), std::make_shared<vInt>(1));
   }
+  if (OptionOn(kdtTok::InferMappings)) {
+    std::pair<int, std::string> here{NewFileNumber(), pgfTag_.str()};
+    if (bodySequence_.empty() || bodySequence_.back() != here) bodySequence_.push_back(here);
+  }
   // A Unique that MIF repeats keeps the first paragraph's place: that paragraph carries the
   // anchor of the number on its page (the convert pass numbers the later ones apart).
   if (registeredParagraphs_.insert(paraUnique_).second) RegisterHere(vInt(paraUnique_).text());
+}
+
+void frameScanPass::RecordInferences() {
+  kdtScan& scan = entry_->scan();
+  if (OptionOn(kdtTok::InferMappings)) {
+    frameInferences paragraphs = InferParagraphs(framePassBase::InferenceCounts());
+    frameNestInferredHeadings(paragraphs, bodySequence_, [this](std::string_view tag) {
+      vString name;
+      ResolveStyle(*entry_, kdtTok::Paragraphs, tag, name);
+      return name.str();
+    });
+    scan.setInferred(kdtTok::Paragraphs, frameInferenceRecord(paragraphs));
+  }
+  if (OptionOn(kdtTok::InferCharacters))
+    scan.setInferred(kdtTok::Characters, frameInferenceRecord(InferCharacters()));
 }
 
 void frameScanPass::ConditionCatalog_Condition(const vString& tag, int state) {
@@ -348,6 +368,8 @@ void frameScanPass::Finish() {
       Register(tag, file->second, paragraph);
     }
   }
+
+  RecordInferences();
 
   // 5-6: the template's upkeep after a scan.
   if (kdtFileSet_Options* options = fileSet_.options())

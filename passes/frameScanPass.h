@@ -65,6 +65,10 @@ class frameScanPass : public framePassBase {
   void ParaLine_String(const vString& text) override;
   void ParaLine_Char(int code, const vString& keyword) override;
 
+  // Its own counts are complete only at its end: until then inference measures the body text by
+  // the catalog alone (which decides nothing the scan records: inferred styles split no file).
+  std::map<std::string, int, std::less<>> InferenceCounts() const override { return {}; }
+
   // The split table this scan fills (the template's "FileSet SplitInfo" record).
   const frameFileSplit& split() const { return *split_; }
 
@@ -79,6 +83,9 @@ class frameScanPass : public framePassBase {
   bool CountsStyles() const;
   void Register(const vString& key, int fileNumber, int tag);
   void AddMarkerStyle(const vString& name);
+  // Records in the scan record what inference makes of the document's formats (InferMappings,
+  // InferCharacters), inferred headings raised where the text would skip a level.
+  void RecordInferences();
   void AddLinkDependency(const vFile& target);
   void AddForm(std::map<int, std::shared_ptr<kdtNameTypeList>>& forms, int id, int unique,
                const char* form);
@@ -110,6 +117,9 @@ class frameScanPass : public framePassBase {
   std::shared_ptr<frameFileSplit> split_;
   frameHash_vIntAndvString* documentKeys_ = nullptr;  // the document's table in split_
   std::shared_ptr<vSlist> linkDepend_;
+  // Output file number and format of each body paragraph (runs of one format kept once), for
+  // the nesting of inferred headings.
+  std::vector<std::pair<int, std::string>> bodySequence_;
   bool finished_ = false;
   // Margin text: the record the convert pass places margin notes by, when the template asks.
   std::shared_ptr<frameMarginText> margin_;

@@ -79,6 +79,9 @@ constexpr std::array<std::string_view, kdtTok::Last + 1> kNames = {
     "IndexPage",
     "Entry",
     "Reference",
+    "InferCharacters",
+    "Inferred",
+    "InferredCharacters",
 };
 
 const vRegistration kRegistration(kdtFSTokenID, vCreate<kdtFSToken>);
@@ -91,6 +94,7 @@ std::string_view kdtTokenName(int value) {
 }
 
 int kdtTokenValue(std::string_view name) {
+  if (name.empty()) return 0;
   for (int v = 1; v <= kdtTok::Last; ++v)
     if (kNames[v] == name) return v;
   return 0;

@@ -80,11 +80,15 @@ struct kdtTok {
     IndexPage = 67,     // NewFiles style: a kdtStyle_Data of the macros of the index page
     Entry = 68,         // in those two: the macro of one entry
     Reference = 69,     // in the index page's: the macro of one reference of an entry
-    Last = Reference,
+    InferCharacters = 70,  // non-zero: a character format nothing names takes the style it suggests
+    // Scan records: format -> "Style<TAB>reason" of what inference chose (paragraphs, characters).
+    Inferred = 71,
+    InferredCharacters = 72,
+    Last = InferredCharacters,
   };
 };
 
-// The name of a token value ("Index" .. "Reference"); empty outside 1-69.
+// The name of a token value ("Index" .. "InferredCharacters"); empty outside 1-72.
 std::string_view kdtTokenName(int value);
 // The value of a token name, or 0 when no token has that name.
 int kdtTokenValue(std::string_view name);

@@ -159,6 +159,17 @@ class kdtScan : public kdtRecord {
   kdtHash_vString_vInt* conditions() const { return get<kdtHash_vString_vInt>(kdtTok::Conditions); }
   // Paragraph format name -> number of paragraphs.
   kdtHash_vString_vInt* paraCounts() const { return get<kdtHash_vString_vInt>(kdtTok::ParaCounts); }
+  // What inference chose for the formats of `kind` (Paragraphs or Characters): format ->
+  // "Style<TAB>reason". Absent unless the scan inferred (a template without the options keeps
+  // its scan record as before).
+  kdtHash_vString* inferred(int kind) const {
+    return get<kdtHash_vString>(kind == kdtTok::Characters ? kdtTok::InferredCharacters
+                                                            : kdtTok::Inferred);
+  }
+  void setInferred(int kind, std::shared_ptr<kdtHash_vString> table) {
+    put(kind == kdtTok::Characters ? kdtTok::InferredCharacters : kdtTok::Inferred,
+        std::move(table));
+  }
   // Destroys all four entries and creates them empty.
   void reset();
   vClassID classID() const override { return kdtScanID; }

@@ -21,6 +21,7 @@ const char kUsage[] =
     "       kdt build SOURCE -o FILE\n"
     "       kdt check FILE\n"
     "       kdt expand ARGS...\n"
+    "       kdt infer DOC.mif [--template T.kdt] [--write OUT.kdt]\n"
     "       kdt --help | --version\n"
     "A -- before the file names ends the options, for names that begin with -.\n";
 
@@ -48,6 +49,7 @@ const char kHelp[] =
     "  or:  kdt build SOURCE -o FILE\n"
     "  or:  kdt check FILE\n"
     "  or:  kdt expand [OPTION]... TEXT\n"
+    "  or:  kdt infer DOC.mif [--template T.kdt] [--write OUT.kdt]\n"
     "  or:  kdt --help | --version\n"
     "Creates, inspects, converts and checks the mapping templates (.kdt files) of\n"
     "docweave, and tries macro texts. A template source (.kdts) is the template as\n"
@@ -67,6 +69,10 @@ const char kHelp[] =
     "                        it holds; for example: kdt check mine.kdt\n"
     "  expand TEXT           expand a macro text, its names given meanings by the\n"
     "                        options below; for example: kdt expand '<HR>'\n"
+    "  infer DOC.mif         scan the document with the template and show the style\n"
+    "                        that each paragraph and character format the template\n"
+    "                        does not map is given by inference, and why;\n"
+    "                        for example: kdt infer ch1.mif\n"
     "\n"
     "Options:\n"
     "  -o FILE               the file that new, export and build write;\n"
@@ -78,6 +84,11 @@ const char kHelp[] =
     "                        for example: kdt expand --element P=Hi '<P>$P;</P>'\n"
     "  --file NAME=PATH      (expand) a file-valued name;\n"
     "                        for example: kdt expand --file F=a.htm '$F(html, name);'\n"
+    "  --template T.kdt      (infer) the template to start from instead of the\n"
+    "                        default one; for example: kdt infer --template t.kdt a.mif\n"
+    "  --write OUT.kdt       (infer) write the template with the inferred styles added\n"
+    "                        as ordinary mapping entries, to edit where they are wrong;\n"
+    "                        for example: kdt infer a.mif --write mine.kdt\n"
     "  --                    end the options, for a file whose name begins with -;\n"
     "                        for example: kdt check -- -mine.kdt\n"
     "  -h, --help            show this text; for example: kdt --help\n"
@@ -192,7 +203,8 @@ int Check(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int kdtTool(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int kdtTool(int argc, char** argv, std::ostream& out, std::ostream& err,
+            std::span<const kdtToolCommand> more) {
   // A "--" before the subcommand ends the (absent) options of the tool itself.
   if (argc >= 2 && std::strcmp(argv[1], "--") == 0) {
     ++argv;
@@ -216,5 +228,7 @@ int kdtTool(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (command == "build") return Build(n, rest, out, err);
   if (command == "check") return Check(n, rest, out, err);
   if (command == "expand") return kdtExpandCommand(n, rest, out, err);
+  for (const kdtToolCommand& c : more)
+    if (command == c.name) return c.run(n, rest, out, err);
   return Usage(err);
 }
