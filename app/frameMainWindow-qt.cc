@@ -28,6 +28,7 @@
 #include "app/frameConverter.h"
 #include "app/frameDefaultTemplate.h"
 #include "app/frameInfoDocuments.h"
+#include "passes/frameInferRecord.h"
 #include "support/vFileSystem.h"
 #include "support/vLog.h"
 #include "template/kdtFileSet.h"
@@ -299,7 +300,19 @@ void frameMainWindow::FillLists() {
   if (kdtMappings_Entry* entry = MappingEntry(1, category)) {
     if (kdtScan_Styles* scanned = file->scan().styles()) SyncMappings(mappings, *scanned);
     entry->refreshAll();
-    for (std::size_t i = 0; i < entry->count(); ++i) mappings_->addItem(text(entry->line(i)));
+    // A format the template does not map shows the style inference gives it, marked as such.
+    frameInferences inferred;
+    if (const kdtHash_vString* record = file->scan().inferred(category))
+      inferred = frameReadInferences(*record);
+    for (std::size_t i = 0; i < entry->count(); ++i) {
+      std::string line = entry->line(i).str();
+      const vString name = entry->nameAt(i);
+      auto it = inferred.find(name.view());
+      const bool shown = it != inferred.end() && kdtText(entry->value(name.view())).empty();
+      if (shown) line += it->second.style + " (inferred)";
+      mappings_->addItem(text(line));
+      if (shown) mappings_->item(mappings_->count() - 1)->setToolTip(text(it->second.reason));
+    }
     mappings_->setCurrentRow(entry->index());
   }
   filling_ = false;
@@ -314,6 +327,16 @@ void frameMainWindow::SyncSelection() {
   } else {
     mappings_->setCurrentRow(entry->index());
     const vString* target = entry->valueAt(static_cast<std::size_t>(entry->index()));
+    // An unmapped format shows the style inference gives it.
+    vString inferred;
+    kdtFile* file = File(1);
+    const kdtHash_vString* record = file ? file->scan().inferred(category) : nullptr;
+    if ((!target || target->empty()) && record) {
+      const frameInferences table = frameReadInferences(*record);
+      auto it = table.find(entry->nameAt(static_cast<std::size_t>(entry->index())).view());
+      if (it != table.end()) inferred = vString(it->second.style);
+    }
+    if (!inferred.empty()) target = &inferred;
     int position = 0;
     if (const kdtStyleSet_Entry* styles = StyleEntry(1, category); styles && target) {
       position = std::max(0, styles->position(target->view()));

@@ -443,3 +443,48 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
+
+TEST_F(frameMainWindowTest, InferredMappingsAreMarkedAsSuch) {
+  ASSERT_TRUE(start());
+  // "Big" says nothing by its name: its catalog entry makes it a heading; "Body" is mapped.
+  const std::string mif = docs_.write(
+      "looks.mif",
+      "<MIFFile 7.00>\n<FontCatalog <Font <FTag `Stress'> <FWeight `Bold'>>>\n"
+      "<PgfCatalog\n <Pgf <PgfTag `Body'> <PgfFont <FSize 10.0 pt>>>\n"
+      " <Pgf <PgfTag `Big'> <PgfSpBefore 12.0 pt> <PgfFont <FSize 14.0 pt> <FWeight `Bold'>>>\n>\n"
+      "<Page <PageType BodyPage> <TextRect <ID 7>>>\n<TextFlow\n"
+      " <Para <PgfTag `Big'> <ParaLine <TextRectID 7> <String `Start'>>>\n"
+      " <Para <PgfTag `Body'> <ParaLine <TextRectID 7> <String `Text '> <Font <FTag `Stress'>>"
+      " <String `here'> <Font <FTag `'>>>>\n>\n# End of MIFFile\n");
+  command("mapping", docs_ / "looks.fm", mif);
+  ASSERT_GE(rowOf("Big"), 0);
+  EXPECT_EQ(rows()[rowOf("Big")], "Big                   Heading2 (inferred)");
+  EXPECT_EQ(rows()[rowOf("Body")], "Body                  Body");
+  const QString why = window_->MappingList()->item(rowOf("Big"))->toolTip();
+  EXPECT_NE(why.toStdString().find("larger than the body text (14 > 10)"), std::string::npos)
+      << why.toStdString();
+
+  // Its style shows in the style list; a format the user maps is no longer inferred.
+  window_->MappingList()->setCurrentRow(rowOf("Body"));
+  EXPECT_EQ(window_->StyleList()->currentText().toStdString(), "Body");
+  window_->MappingList()->setCurrentRow(rowOf("Big"));
+  EXPECT_EQ(window_->StyleList()->currentText().toStdString(), "Heading2");
+  chooseStyle("Heading3");
+  EXPECT_EQ(rows()[rowOf("Big")], "Big                   Heading3");
+
+  window_->CategoryList()->setCurrentIndex(1);  // Character Styles
+  ASSERT_GE(rowOf("Stress"), 0) << rows().size();
+  EXPECT_EQ(rows()[rowOf("Stress")], "Stress                Bold (inferred)");
+
+  // For looking at: DOCWEAVE_INFER_SCREENSHOT=FILE.png grabs the window with the corpus bill.
+  const fs::path bill =
+      fs::path(DOCWEAVE_SHARED_DIR) / "corpus/files/robertbrook__miffy__ChannelTunnelClauses.mif";
+  if (const char* shot = std::getenv("DOCWEAVE_INFER_SCREENSHOT"); shot && fs::exists(bill)) {
+    window_->CategoryList()->setCurrentIndex(0);
+    fs::copy_file(bill, fs::path(docs_.path()) / "bill.mif");
+    command("mapping", docs_ / "bill.fm", docs_ / "bill.mif");
+    window_->MappingList()->setCurrentRow(rowOf("ClauseTitle"));
+    window_->resize(900, 720);
+    window_->grab().save(QString::fromUtf8(shot));
+  }
+}
