@@ -184,7 +184,7 @@ std::string Points(double size) {
 
 frameInferences frameInferParagraphStyles(const std::vector<frameMifFormat>& catalog,
                                           const std::map<std::string, int, std::less<>>& counts,
-                                          const std::function<bool(std::string_view)>& known) {
+                                          const std::function<std::string(std::string_view)>& mapped) {
   // Every format the text uses is judged, with its catalog entry where it has one.
   std::vector<frameMifFormat> formats;
   std::set<std::string, std::less<>> seen;
@@ -222,8 +222,13 @@ frameInferences frameInferParagraphStyles(const std::vector<frameMifFormat>& cat
 
   frameInferences out;
   std::vector<Candidate> candidates;
+  std::set<int> mappedLevels;  // below Heading1, of the mapped formats the body uses
   for (const frameMifFormat& f : formats) {
-    if (known(f.tag)) continue;
+    if (const std::string style = mapped(f.tag); !style.empty()) {
+      if (int level = frameHeadingLevel(style); level > 1 && countOf(f.tag) > 0)
+        mappedLevels.insert(level);
+      continue;
+    }
     const std::string_view named = frameInferParagraphStyle(f.tag);
     const int nameLevel = frameHeadingLevel(named);
     if (!named.empty() && nameLevel == 0) {
@@ -298,7 +303,7 @@ frameInferences frameInferParagraphStyles(const std::vector<frameMifFormat>& cat
       if (size > c.format->size + 0.25) ++larger;
     return 2 + larger;
   };
-  std::set<int> levels;
+  std::set<int> levels = mappedLevels;
   for (const Candidate& c : candidates)
     if (c.format && c.used) levels.insert(levelOf(c));
   const int ranks = static_cast<int>(levels.size());

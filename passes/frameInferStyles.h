@@ -31,17 +31,19 @@ using frameInferences = std::map<std::string, frameInference, std::less<>>;
 
 // The styles of the paragraph formats of a document: `catalog` its PgfCatalog, `counts` the
 // number of body paragraphs of each format (empty when unknown: every catalog format then counts
-// once), `known` whether the template maps a format itself (those are left alone). Formats used
+// once), `mapped` the style the template maps a format to itself, empty when it does not (mapped
+// formats are left alone, and the heading levels they take count in the ranking). Formats used
 // in the text but absent from the catalog are judged by their names. The body text size is the
 // size most paragraphs use. Headings come from the name (Title, Heading, Chapter, Part, ...Title)
 // or from the format: bold or larger than the body text, with space above, centred or numbered
 // like a chapter or section; they are ranked from Heading2 on (Heading1 starts a page) so that
-// the levels the document uses nest without a gap, names first, then sizes. Lists come from the
+// the levels the document uses (mapped headings below Heading1 included) nest without a gap,
+// names first, then sizes. Lists come from the
 // numbering (a bullet: Bulleted; a counter shown as 1. or 1): Numbered; another counter on an
 // indented format: Indented, which keeps the number as written), code from a monospaced font.
 frameInferences frameInferParagraphStyles(const std::vector<frameMifFormat>& catalog,
                                           const std::map<std::string, int, std::less<>>& counts,
-                                          const std::function<bool(std::string_view)>& known);
+                                          const std::function<std::string(std::string_view)>& mapped);
 
 // The style a character format of the FontCatalog suggests: "Superscript", "Subscript", "Code"
 // (monospaced), "Bold", "Italic" or "Underline"; empty style when it suggests none.

@@ -52,7 +52,7 @@ frameMifFormat Numbered(const char* tag, const char* numFormat, double leftInden
   return f;
 }
 
-const auto kNothingKnown = [](std::string_view) { return false; };
+const auto kNothingKnown = [](std::string_view) { return std::string(); };
 
 TEST(frameInferParagraphStyles, FormatsWithoutTellingNamesByTheirLooks) {
   // The body text is 11 pt (most paragraphs); names say nothing about the formats below.
@@ -115,11 +115,14 @@ TEST(frameInferParagraphStyles, NamesComeFirstAndKnownFormatsStayAlone) {
       Format("ClauseTitle", 11, "Bold", 18), Format("Warning Text", 11),
       Format("Mapped", 24, "Bold", 12)};
   std::map<std::string, int, std::less<>> counts = {
-      {"Body", 9}, {"PartTitle", 1}, {"ClauseTitle", 3}, {"Mapped", 1}, {"Undeclared Note", 1}};
+      {"Body", 9}, {"ClauseTitle", 3}, {"Mapped", 1}, {"Undeclared Note", 1}};
   const frameInferences inferred = frameInferParagraphStyles(
-      catalog, counts, [](std::string_view tag) { return tag == "Mapped" || tag == "Body"; });
-  EXPECT_EQ(inferred.at("PartTitle").style, "Heading2");
+      catalog, counts, [](std::string_view tag) {
+        return std::string(tag == "Mapped" ? "Heading2" : tag == "Body" ? "Body" : "");
+      });
+  // The body uses a mapped Heading2 and clause titles: those stay one level below it.
   EXPECT_EQ(inferred.at("ClauseTitle").style, "Heading3");
+  EXPECT_EQ(inferred.at("PartTitle").style, "Heading2");  // unused, by its name
   EXPECT_EQ(inferred.at("Warning Text").style, "Warning");
   EXPECT_EQ(inferred.at("Undeclared Note").style, "Note");  // used, not in the catalog
   EXPECT_EQ(inferred.count("Mapped"), 0u);
