@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "mif/frameMifTracePass.h"
 #include "mif/frameMifscan.h"
@@ -294,3 +295,60 @@ TEST_F(frameMifTest, RunPassBuildsAndDestroysThePass) {
 }
 
 }  // namespace
+
+// The catalogs' formats reach the pass with what they look like; a Pgf inside a Para and a Font
+// inside a ParaLine are no catalog formats.
+class CatalogPass : public frameMifTracePass {
+ public:
+  using frameMifTracePass::frameMifTracePass;
+  void PgfCatalog_Format(const frameMifFormat& f) override { pgfs.push_back(f); }
+  void FontCatalog_Format(const frameMifFormat& f) override { fonts.push_back(f); }
+  std::vector<frameMifFormat> pgfs, fonts;
+};
+
+TEST_F(frameMifTest, CatalogFormatsWithTheirProperties) {
+  std::string path = dir_ / "doc.mif";
+  std::ofstream(path, std::ios::binary)
+      << kHead
+      << "<FontCatalog <Font <FTag `Emph'> <FFamily `Courier'> <FWeight `Bold'> <FAngle `Italic'>"
+         " <FPosition FSuperscript> <FUnderlining FSingle> <FSize 9.5 pt>>"
+         " <Font <FTag `Plain'> <FUnderlining FNoUnderlining>>>\n"
+         "<PgfCatalog <Pgf <PgfTag `Head'> <PgfAlignment Center> <PgfSpBefore 12.0 pt>"
+         " <PgfLIndent 0.5\"> <PgfFIndent 1\"> <PgfAutoNum Yes>"
+         " <PgfNumFormat `Chapter <n+\\>\\\\t'> <PgfFont <FFamily `Times'> <FWeight `Bold'>"
+         " <FAngle `Regular'> <FSize 18.0 pt>>>\n"
+         " <Pgf <PgfTag `Body'> <PgfAlignment LeftRight> <PgfAutoNum No>>>\n"
+         "<TextFlow <Para <Pgf <PgfTag `Local'> <PgfSpBefore 3.0 pt>> <PgfTag `Body'>"
+         " <ParaLine <Font <FTag `Emph'> <FSize 30 pt>> <String `x'>>>>\n";
+  vFile file{vString(path)};
+  std::ostringstream trace;
+  CatalogPass pass(file, trace);
+  frameMif parser;
+  ASSERT_EQ(parser.ScanMIF(pass), 1);
+  ASSERT_EQ(pass.pgfs.size(), 2u);
+  const frameMifFormat& head = pass.pgfs[0];
+  EXPECT_EQ(head.tag, "Head");
+  EXPECT_EQ(head.alignment, frameMifFormat::kCenter);
+  EXPECT_DOUBLE_EQ(head.spaceBefore, 12.0);
+  EXPECT_DOUBLE_EQ(head.leftIndent, 0.5);
+  EXPECT_DOUBLE_EQ(head.firstIndent, 1.0);
+  EXPECT_TRUE(head.autoNumber);
+  EXPECT_EQ(head.numFormat, "Chapter <n+\\>\\\\t");  // as written; inference reads the escapes
+  EXPECT_EQ(head.family, "Times");
+  EXPECT_EQ(head.weight, "Bold");
+  EXPECT_EQ(head.angle, "Regular");
+  EXPECT_DOUBLE_EQ(head.size, 18.0);
+  EXPECT_EQ(pass.pgfs[1].alignment, frameMifFormat::kLeftRight);
+  EXPECT_FALSE(pass.pgfs[1].autoNumber);
+  ASSERT_EQ(pass.fonts.size(), 2u);
+  const frameMifFormat& emph = pass.fonts[0];
+  EXPECT_EQ(emph.tag, "Emph");
+  EXPECT_EQ(emph.family, "Courier");
+  EXPECT_EQ(emph.position, frameMifFormat::kSuperscript);
+  EXPECT_TRUE(emph.underline);
+  EXPECT_DOUBLE_EQ(emph.size, 9.5);
+  EXPECT_FALSE(pass.fonts[1].underline);
+  // The body's Font and Pgf still reach the pass as before.
+  EXPECT_THAT(trace.str(), HasSubstr("Font_FTag\t\"Emph\""));
+  EXPECT_THAT(trace.str(), HasSubstr("SetPgfTag\t\"Body\""));
+}
