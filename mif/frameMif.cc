@@ -479,52 +479,45 @@ int frameMif::Pgf(frameMifFormat* format) {
 
 int frameMif::PgfFont(frameMifFormat* format) {
   Next();
-  for (;;) {
-    switch (tok_) {
-      case mif_FFamily: {
-        vString family = ReadString();
-        format->family = family.str();
-        pass_->SetPgfFontFamily(family);
-        break;
-      }
-      case mif_FAngle:
-      case mif_FWeight:
-      case mif_FSize:
-      case mif_FPosition:
-      case mif_FUnderlining:
-        FontProperty(*format);
-        break;
-      default:
-        return Finish();
-    }
+  while (FontProperty(*format, true)) {
   }
+  return Finish();
 }
 
-void frameMif::FontProperty(frameMifFormat& format) {
+bool frameMif::FontProperty(frameMifFormat& format, bool ofParagraph) {
   switch (tok_) {
+    case mif_FFamily: {
+      vString family = ReadString();
+      format.family = family.str();
+      if (ofParagraph)
+        pass_->SetPgfFontFamily(family);
+      else
+        pass_->SetFontFamily(family);
+      return true;
+    }
     case mif_FAngle:
       format.angle = ReadString().str();
-      break;
+      return true;
     case mif_FWeight:
       format.weight = ReadString().str();
-      break;
+      return true;
     case mif_FSize:
       format.size = Measure(ReadFixed());
-      break;
+      return true;
     case mif_FPosition: {
       int value = ReadValue();
       format.position = value == mifv_FSuperscript ? frameMifFormat::kSuperscript
                         : value == mifv_FSubscript ? frameMifFormat::kSubscript
                                                    : frameMifFormat::kNormal;
-      break;
+      return true;
     }
     case mif_FUnderlining: {
       int value = ReadValue();
       format.underline = value != 0 && value != mifv_FNoUnderlining;
-      break;
+      return true;
     }
     default:
-      vAssertFailed("font property", "frameMif", __LINE__);
+      return false;
   }
 }
 
@@ -756,19 +749,6 @@ int frameMif::Font(frameMifFormat* format) {
         pass_->SetFontTag(tag);
         break;
       }
-      case mif_FFamily: {
-        vString family = ReadString();
-        f.family = family.str();
-        pass_->SetFontFamily(family);
-        break;
-      }
-      case mif_FAngle:
-      case mif_FWeight:
-      case mif_FSize:
-      case mif_FPosition:
-      case mif_FUnderlining:
-        FontProperty(f);
-        break;
       case mif_FUnderline:
       case mif_FDoubleUnderline:
       case mif_FNumericUnderline:
@@ -778,6 +758,7 @@ int frameMif::Font(frameMifFormat* format) {
         ReadValue();
         break;
       default:
+        if (FontProperty(f, false)) break;
         Finish();
         pass_->Font_End();
         return tok_;

@@ -90,8 +90,9 @@ class frameMif {
   // `format` (null in a Para) receives the properties of a catalog format.
   int Pgf(frameMifFormat* format = nullptr);
   int PgfFont(frameMifFormat* format);
-  // Reads the font property statement at the current token into `format`.
-  void FontProperty(frameMifFormat& format);
+  // Reads the font property statement at the current token (FFamily, FAngle, FWeight, FSize,
+  // FPosition, FUnderlining) into `format`, the family also to the pass; false for any other.
+  bool FontProperty(frameMifFormat& format, bool ofParagraph);
   int TextFlow();
   int Notes();
   int FNote();
