@@ -296,7 +296,14 @@ frameInferences frameInferParagraphStyles(const std::vector<frameMifFormat>& cat
   }
   // Levels before ranking: the name's, else by size among the larger formats (the largest
   // first), a format of the body size below them all.
-  auto levelOf = [&](const Candidate& c) {
+  std::function<int(const Candidate&)> levelOf = [&](const Candidate& c) {
+    // A variant of another heading format, its name with a mark before it (`_ClauseTitle`, the
+    // clause of an amendment quoted inside a clause), lies one level below that format.
+    if (std::string_view tag = c.format->tag; tag.size() > 1 && tag.front() == '_') {
+      tag.remove_prefix(1);
+      for (const Candidate& base : candidates)
+        if (base.format && base.format->tag == tag) return levelOf(base) + 1;
+    }
     if (c.nameLevel > 0) return c.nameLevel;
     int larger = 0;
     for (double size : sizes)

@@ -113,9 +113,10 @@ TEST(frameInferParagraphStyles, NamesComeFirstAndKnownFormatsStayAlone) {
   std::vector<frameMifFormat> catalog = {
       Format("Body", 11), Format("PartTitle", 11, "Regular", 12, frameMifFormat::kCenter),
       Format("ClauseTitle", 11, "Bold", 18), Format("Warning Text", 11),
-      Format("Mapped", 24, "Bold", 12)};
-  std::map<std::string, int, std::less<>> counts = {
-      {"Body", 9}, {"ClauseTitle", 3}, {"Mapped", 1}, {"Undeclared Note", 1}};
+      Format("Mapped", 24, "Bold", 12), Format("_ClauseTitle", 11, "Bold", 18)};
+  std::map<std::string, int, std::less<>> counts = {{"Body", 9},   {"ClauseTitle", 3},
+                                                    {"Mapped", 1}, {"Undeclared Note", 1},
+                                                    {"_ClauseTitle", 1}};
   const frameInferences inferred = frameInferParagraphStyles(
       catalog, counts, [](std::string_view tag) {
         return std::string(tag == "Mapped" ? "Heading2" : tag == "Body" ? "Body" : "");
@@ -123,6 +124,8 @@ TEST(frameInferParagraphStyles, NamesComeFirstAndKnownFormatsStayAlone) {
   // The body uses a mapped Heading2 and clause titles: those stay one level below it.
   EXPECT_EQ(inferred.at("ClauseTitle").style, "Heading3");
   EXPECT_EQ(inferred.at("PartTitle").style, "Heading2");  // unused, by its name
+  // A clause quoted inside a clause (a mark before the same name) lies below it.
+  EXPECT_EQ(inferred.at("_ClauseTitle").style, "Heading4");
   EXPECT_EQ(inferred.at("Warning Text").style, "Warning");
   EXPECT_EQ(inferred.at("Undeclared Note").style, "Note");  // used, not in the catalog
   EXPECT_EQ(inferred.count("Mapped"), 0u);
