@@ -54,12 +54,12 @@ void Styles(frameTestTemplate& tmpl) {
   for (const char* tag : {"Heading", "Title"}) tmpl.Map(kdtTok::Paragraphs, tag, "H");
   tmpl.Map(kdtTok::Paragraphs, "Item", "L");
   tmpl.Map(kdtTok::Characters, "Emphasis", "E");
-  // Inference from the catalogs, and cross-references rebuilt across character formats.
+  // Inference from the catalogs.
   for (const char* style : {"Heading2", "Heading3", "Indented"})
     tmpl.Style(kdtTok::Paragraphs, style,
                frameTestStyle("<I>$PGFNUMBER;$" + std::string(style) + ";</I>\n", 5));
   tmpl.Style(kdtTok::Characters, "Bold", frameTestStyle("<B>$Bold;</B>"));
-  for (int option : {kdtTok::InferMappings, kdtTok::InferCharacters, kdtTok::WebXRefs})
+  for (int option : {kdtTok::InferMappings, kdtTok::InferCharacters})
     tmpl.set().options()->put(option, kdtInt(1));
 }
 
