@@ -10,8 +10,8 @@
 #include "passes/frameInferRecord.h"
 #include "support/vFileSystem.h"
 #include "support/vMessageSink.h"
-#include "template/kdtFileSet.h"
 #include "template/kdtFSToken.h"
+#include "template/kdtFileSet.h"
 #include "template/kdtTemplateFile.h"
 
 namespace {
@@ -100,7 +100,8 @@ int frameInferCommand(int argc, char** argv, std::ostream& out, std::ostream& er
     return 2;
   }
 
-  const vFile templateFile = templatePath.empty() ? DefaultTemplate() : vFile(vString(templatePath));
+  const vFile templateFile =
+      templatePath.empty() ? DefaultTemplate() : vFile(vString(templatePath));
   std::shared_ptr<kdtFileSet> run = frameLoadTemplate(templateFile);
   if (!run) {
     err << "kdt: " << templateFile.fullPath().view()

@@ -11,18 +11,18 @@ struct frameMifFormat {
   enum Alignment : int { kLeftRight = 0, kLeft, kCenter, kRight };
   enum Position : int { kNormal = 0, kSuperscript, kSubscript };
 
-  std::string tag;     // PgfTag or FTag
-  std::string family;  // FFamily; empty when the format leaves it as it is
-  std::string weight;  // FWeight ("Bold", "Regular", ...); empty: as it is
-  std::string angle;   // FAngle ("Italic", "Regular", ...); empty: as it is
-  double size = 0;     // FSize in its unit (points in practice); 0: as it is
+  std::string tag;         // PgfTag or FTag
+  std::string family;      // FFamily; empty when the format leaves it as it is
+  std::string weight;      // FWeight ("Bold", "Regular", ...); empty: as it is
+  std::string angle;       // FAngle ("Italic", "Regular", ...); empty: as it is
+  double size = 0;         // FSize in its unit (points in practice); 0: as it is
   int position = kNormal;  // FPosition
   bool underline = false;  // FUnderlining other than FNoUnderlining
   // Paragraph formats only.
   int alignment = kLeftRight;
-  double spaceBefore = 0;  // PgfSpBefore
-  double leftIndent = 0;   // PgfLIndent
-  double firstIndent = 0;  // PgfFIndent
+  double spaceBefore = 0;   // PgfSpBefore
+  double leftIndent = 0;    // PgfLIndent
+  double firstIndent = 0;   // PgfFIndent
   bool autoNumber = false;  // PgfAutoNum Yes
   std::string numFormat;    // PgfNumFormat, as written
 };

@@ -112,8 +112,9 @@ constexpr frameMifKeyword kPgf[] = {
     S("PgfNumFormat", mif_PgfNumFormat),
 };
 constexpr frameMifKeyword kPgfFont[] = {
-    S("FFamily", mif_FFamily),     S("FAngle", mif_FAngle),   S("FWeight", mif_FWeight),
-    {"FSize", mif_FSize, ArgFixed}, V("FPosition", mif_FPosition), V("FUnderlining", mif_FUnderlining),
+    S("FFamily", mif_FFamily),     S("FAngle", mif_FAngle),
+    S("FWeight", mif_FWeight),     {"FSize", mif_FSize, ArgFixed},
+    V("FPosition", mif_FPosition), V("FUnderlining", mif_FUnderlining),
 };
 constexpr frameMifKeyword kTextFlow[] = {
     S("TFTag", mif_TFTag),

@@ -312,7 +312,8 @@ void frameConvertPass::FlushRun(const vString& newTag) {
   if (!fontTag_.empty() && fontTag_ == newTag) return;
   // With InferCharacters, so does a format of the same style (xref, then XREF, both Bold): a
   // link in the run stays inside one element.
-  if (inferCharactersOn_ && !fontTag_.empty() && !newTag.empty() && ParagraphOptions(pgfTag_) != 0) {
+  if (inferCharactersOn_ && !fontTag_.empty() && !newTag.empty() &&
+      ParagraphOptions(pgfTag_) != 0) {
     vString current, next;
     if (Style(kdtTok::Characters, fontTag_.view(), &current) &&
         Style(kdtTok::Characters, newTag.view(), &next) && current == next)

@@ -136,7 +136,7 @@ class frameConvertPass : public framePassBase {
   vString FrameLabels(int frame);
   void NestInferredHeading(const vString& tag, const kdtStyle_Data** style, vString* name);
   int pageHeading_ = 0;  // the level of the last heading written on the page (Title 1)
-  bool inferCharactersOn_ = false;  // InferCharacters
+  bool inferCharactersOn_ = false;                               // InferCharacters
   std::unordered_map<std::string, std::string> raisedHeadings_;  // format -> its raised style
   // The predicted first output file of a document the split table does not know, relative
   // to the folder of the pages being written.

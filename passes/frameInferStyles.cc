@@ -105,8 +105,8 @@ Numbering ReadNumbering(const frameMifFormat& f) {
   if (!f.autoNumber || f.numFormat.empty()) return n;
   std::string text = f.numFormat;
   // The series letter in front: "A:".
-  if (std::size_t colon = text.find(':'); colon != std::string::npos && colon <= 2 &&
-                                          text.find('<') > colon)
+  if (std::size_t colon = text.find(':');
+      colon != std::string::npos && colon <= 2 && text.find('<') > colon)
     text = text.substr(colon + 1);
   // MIF escapes: "\>" is '>', "\\" a backslash; "\t" and "\b" are building blocks (tab, bullet).
   std::string plain;
@@ -182,9 +182,10 @@ std::string Points(double size) {
 
 }  // namespace
 
-frameInferences frameInferParagraphStyles(const std::vector<frameMifFormat>& catalog,
-                                          const std::map<std::string, int, std::less<>>& counts,
-                                          const std::function<std::string(std::string_view)>& mapped) {
+frameInferences frameInferParagraphStyles(
+    const std::vector<frameMifFormat>& catalog,
+    const std::map<std::string, int, std::less<>>& counts,
+    const std::function<std::string(std::string_view)>& mapped) {
   // Every format the text uses is judged, with its catalog entry where it has one.
   std::vector<frameMifFormat> formats;
   std::set<std::string, std::less<>> seen;
@@ -248,15 +249,15 @@ frameInferences frameInferParagraphStyles(const std::vector<frameMifFormat>& cat
     std::string reason;
     if (nameLevel > 0) Add(reason, "its name");
     if (bold) Add(reason, "bold");
-    if (larger) Add(reason, "larger than the body text (" + Points(f.size) + " > " +
-                                Points(bodySize) + ")");
+    if (larger)
+      Add(reason, "larger than the body text (" + Points(f.size) + " > " + Points(bodySize) + ")");
     if (spaced) Add(reason, "space above");
     if (centred) Add(reason, "centred");
     if (numbering.division) Add(reason, "numbered like a chapter or section");
-    const bool byFormat = !IsFurniture(f.tag) && !smaller && !IsMonospaced(f.family) &&
-                          !numbering.bullet &&
-                          (((bold || larger) && (spaced || centred || numbering.division || larger)) ||
-                           (numbering.division && (centred || spaced)));
+    const bool byFormat =
+        !IsFurniture(f.tag) && !smaller && !IsMonospaced(f.family) && !numbering.bullet &&
+        (((bold || larger) && (spaced || centred || numbering.division || larger)) ||
+         (numbering.division && (centred || spaced)));
     // A format the body text does not use (only tables, frames or footnotes, or none) makes no
     // heading by its looks: a heading inside a table cell is no heading of the page.
     if (nameLevel > 0 || (byFormat && countOf(f.tag) > 0)) {
@@ -318,7 +319,8 @@ frameInferences frameInferParagraphStyles(const std::vector<frameMifFormat>& cat
     if (!c.format) continue;
     const int level = levelOf(c);
     auto at = levels.lower_bound(level);
-    int ranked = at == levels.end() ? 2 + ranks : 2 + static_cast<int>(std::distance(levels.begin(), at));
+    int ranked =
+        at == levels.end() ? 2 + ranks : 2 + static_cast<int>(std::distance(levels.begin(), at));
     ranked = std::min(ranked, 4);
     std::string reason = c.reason;
     if (at != levels.end() && *at == level)

@@ -41,9 +41,10 @@ using frameInferences = std::map<std::string, frameInference, std::less<>>;
 // names first, then sizes. Lists come from the
 // numbering (a bullet: Bulleted; a counter shown as 1. or 1): Numbered; another counter on an
 // indented format: Indented, which keeps the number as written), code from a monospaced font.
-frameInferences frameInferParagraphStyles(const std::vector<frameMifFormat>& catalog,
-                                          const std::map<std::string, int, std::less<>>& counts,
-                                          const std::function<std::string(std::string_view)>& mapped);
+frameInferences frameInferParagraphStyles(
+    const std::vector<frameMifFormat>& catalog,
+    const std::map<std::string, int, std::less<>>& counts,
+    const std::function<std::string(std::string_view)>& mapped);
 
 // The style a character format of the FontCatalog suggests: "Superscript", "Subscript", "Code"
 // (monospaced), "Bold", "Italic" or "Underline"; empty style when it suggests none.

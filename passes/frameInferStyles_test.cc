@@ -73,12 +73,12 @@ TEST(frameInferParagraphStyles, FormatsWithoutTellingNamesByTheirLooks) {
       Format("Listing", 10),
       Format("Table only", 16, "Bold", 12),
   };
-  catalog[13].family = "Courier New";              // Listing
+  catalog[13].family = "Courier New";               // Listing
   catalog[12].alignment = frameMifFormat::kCenter;  // ChapNum
   std::map<std::string, int, std::less<>> counts = {
-      {"Plain", 50}, {"Cover", 1}, {"Big", 2},     {"Mid", 3},   {"Run", 4},     {"Centred", 2},
-      {"Small", 1},  {"Tiny", 5},  {"Dots", 4},    {"Steps", 3}, {"Letters", 6}, {"Flat", 2},
-      {"ChapNum", 1}, {"Listing", 2}};
+      {"Plain", 50},  {"Cover", 1}, {"Big", 2},     {"Mid", 3},    {"Run", 4},
+      {"Centred", 2}, {"Small", 1}, {"Tiny", 5},    {"Dots", 4},   {"Steps", 3},
+      {"Letters", 6}, {"Flat", 2},  {"ChapNum", 1}, {"Listing", 2}};
   const frameInferences inferred = frameInferParagraphStyles(catalog, counts, kNothingKnown);
   const struct {
     const char* tag;
@@ -111,14 +111,16 @@ TEST(frameInferParagraphStyles, FormatsWithoutTellingNamesByTheirLooks) {
 
 TEST(frameInferParagraphStyles, NamesComeFirstAndKnownFormatsStayAlone) {
   std::vector<frameMifFormat> catalog = {
-      Format("Body", 11), Format("PartTitle", 11, "Regular", 12, frameMifFormat::kCenter),
-      Format("ClauseTitle", 11, "Bold", 18), Format("Warning Text", 11),
-      Format("Mapped", 24, "Bold", 12), Format("_ClauseTitle", 11, "Bold", 18)};
-  std::map<std::string, int, std::less<>> counts = {{"Body", 9},   {"ClauseTitle", 3},
-                                                    {"Mapped", 1}, {"Undeclared Note", 1},
-                                                    {"_ClauseTitle", 1}};
-  const frameInferences inferred = frameInferParagraphStyles(
-      catalog, counts, [](std::string_view tag) {
+      Format("Body", 11),
+      Format("PartTitle", 11, "Regular", 12, frameMifFormat::kCenter),
+      Format("ClauseTitle", 11, "Bold", 18),
+      Format("Warning Text", 11),
+      Format("Mapped", 24, "Bold", 12),
+      Format("_ClauseTitle", 11, "Bold", 18)};
+  std::map<std::string, int, std::less<>> counts = {
+      {"Body", 9}, {"ClauseTitle", 3}, {"Mapped", 1}, {"Undeclared Note", 1}, {"_ClauseTitle", 1}};
+  const frameInferences inferred =
+      frameInferParagraphStyles(catalog, counts, [](std::string_view tag) {
         return std::string(tag == "Mapped" ? "Heading2" : tag == "Body" ? "Body" : "");
       });
   // The body uses a mapped Heading2 and clause titles: those stay one level below it.

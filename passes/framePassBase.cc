@@ -5,8 +5,6 @@
 #include <iterator>
 #include <set>
 
-#include "passes/frameBookRun.h"
-
 #include "mif/frameMifCond.h"
 #include "mif/frameMifDIPath.h"
 #include "passes/frameBookRun.h"

@@ -231,7 +231,7 @@ class framePassBase : public framePass {
   const ResolvedStyle& Resolve(int kind, std::string_view name) const;
 
   mutable StyleCache styles_[3];  // Paragraphs, Characters, Markers
-  std::vector<frameMifFormat> pgfCatalog_;                      // the PgfCatalog, in order
+  std::vector<frameMifFormat> pgfCatalog_;                          // the PgfCatalog, in order
   std::map<std::string, frameMifFormat, std::less<>> fontCatalog_;  // the FontCatalog by FTag
   // The paragraph formats' inferred styles: the scan record's when the scan made one, else
   // worked out once from the catalog.

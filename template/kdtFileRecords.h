@@ -164,7 +164,7 @@ class kdtScan : public kdtRecord {
   // its scan record as before).
   kdtHash_vString* inferred(int kind) const {
     return get<kdtHash_vString>(kind == kdtTok::Characters ? kdtTok::InferredCharacters
-                                                            : kdtTok::Inferred);
+                                                           : kdtTok::Inferred);
   }
   void setInferred(int kind, std::shared_ptr<kdtHash_vString> table) {
     put(kind == kdtTok::Characters ? kdtTok::InferredCharacters : kdtTok::Inferred,

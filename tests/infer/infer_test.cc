@@ -77,8 +77,8 @@ class KdtInfer : public ::testing::Test {
 
 TEST_F(KdtInfer, WrittenTemplateConvertsAsInferenceDoes) {
   const fs::path doc = Scratch(kLooks, "looks.mif");
-  testrun::RunResult shown = Run({kKdt.string(), "infer", "looks.mif", "--template",
-                                  kDefault.string()}, doc);
+  testrun::RunResult shown =
+      Run({kKdt.string(), "infer", "looks.mif", "--template", kDefault.string()}, doc);
   ASSERT_EQ(shown.status, 0) << shown.err;
   for (const char* line : {"paragraph format `Alpha' -> Heading2 (bold, larger than the body "
                            "text (16 > 11), space above, level 1 of 3",
@@ -103,8 +103,8 @@ TEST_F(KdtInfer, CorpusBillByNamesAndLooks) {
       << shown.out;
   for (const char* small : {"`A' ->", "`To' ->"})
     EXPECT_EQ(shown.out.find(small), std::string::npos) << small;
-  for (const char* heading : {"`ClauseTitle' -> Heading", "`PartTitle' -> Heading",
-                              "`_CrossHeading.sch' -> Heading"})
+  for (const char* heading :
+       {"`ClauseTitle' -> Heading", "`PartTitle' -> Heading", "`_CrossHeading.sch' -> Heading"})
     EXPECT_NE(shown.out.find(heading), std::string::npos) << heading;
   // Sub-paragraphs keep their printed (a), (i) as indented paragraphs.
   EXPECT_NE(shown.out.find("`_Paragraph' -> Indented"), std::string::npos);
