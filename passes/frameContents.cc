@@ -151,9 +151,11 @@ void frameStartContents(kdtFileSet& fileSet, int first, int last, const vFile& n
   if (record->pages.empty() || (!book && record->pages.size() < 2)) return;
   record->firstPage = record->pages.front();
   const vString extension = lead->linkedStyleSet()->entry(kdtTok::NewFiles)->first()->extension();
-  if (contentsStyle && headings > 0)
+  // A book has both pages, so that its navigation is the same whatever its chapters hold; a single
+  // document has those it has something for.
+  if (contentsStyle && (book || headings > 0))
     record->contentsPage = PageName(fileSet, namedAfter, ".toc", extension.view(), *record);
-  if (indexStyle && entries > 0)
+  if (indexStyle && (book || entries > 0))
     record->indexPage = PageName(fileSet, namedAfter, ".ix", extension.view(), *record);
   if (record->active())
     fileSet.runtime().insertOrAssign(std::make_shared<vString>(frameContentsKey), record);
@@ -304,6 +306,11 @@ vString IndexList(Writer& w, const kdtStyle_Data& style, const vString& name,
          w.Literal(style.stringField(kdtTok::Close));
 }
 
+// What a page of a book with nothing to list says instead (its record's NoEntries).
+vString Empty(Writer& w, const kdtStyle_Data& style, const vString& name) {
+  return w.Expand(name, vString(), style.stringField(kdtTok::NoEntries));
+}
+
 // The links the pages' navigation shows to the two pages (each record's Title, with LINKFILE
 // the page), as written from `pageFolder`.
 void SetNavigation(Writer& w, const frameContents& record, const kdtFile& entry) {
@@ -381,7 +388,8 @@ bool frameWriteContents(kdtFileSet& fileSet, std::string* error, int* pages) {
     Writer w(fileSet, *record, vFile(vString(record->contentsPage)));
     std::size_t i = 0;
     const vString list = HeadingList(w, *style, "Contents", record->headings, &i, 0);
-    ok = writePage(record->contentsPage, kdtTok::ContentsPage, "Contents", list);
+    ok = writePage(record->contentsPage, kdtTok::ContentsPage, "Contents",
+                   list.empty() ? Empty(w, *style, "Contents") : list);
   }
   if (ok && !record->indexPage.empty()) {
     const kdtStyle_Data* style = frameContentsStyle(*entry, kdtTok::IndexPage);
@@ -392,7 +400,8 @@ bool frameWriteContents(kdtFileSet& fileSet, std::string* error, int* pages) {
       w.SetText("INDEXGROUP", vString(group.heading));
       groups += w.Expand("Index", list, style->stringField(kdtTok::Row));
     }
-    ok = writePage(record->indexPage, kdtTok::IndexPage, "Index", groups);
+    ok = writePage(record->indexPage, kdtTok::IndexPage, "Index",
+                   groups.empty() ? Empty(w, *style, "Index") : groups);
   }
   if (!ok) return false;  // the pages written so far are dropped with their temporaries
   for (const auto& page : pending) {

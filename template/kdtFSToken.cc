@@ -82,6 +82,7 @@ constexpr std::array<std::string_view, kdtTok::Last + 1> kNames = {
     "InferCharacters",
     "Inferred",
     "InferredCharacters",
+    "NoEntries",
 };
 
 const vRegistration kRegistration(kdtFSTokenID, vCreate<kdtFSToken>);

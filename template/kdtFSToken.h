@@ -84,11 +84,12 @@ struct kdtTok {
     // Scan records: format -> "Style<TAB>reason" of what inference chose (paragraphs, characters).
     Inferred = 71,
     InferredCharacters = 72,
-    Last = InferredCharacters,
+    NoEntries = 73,  // in the contents and index pages': written in place of an empty list
+    Last = NoEntries,
   };
 };
 
-// The name of a token value ("Index" .. "InferredCharacters"); empty outside 1-72.
+// The name of a token value ("Index" .. "NoEntries"); empty outside 1-73.
 std::string_view kdtTokenName(int value);
 // The value of a token name, or 0 when no token has that name.
 int kdtTokenValue(std::string_view name);
