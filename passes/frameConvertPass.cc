@@ -179,15 +179,16 @@ void frameConvertPass::Callback(int kind, const vString& name, const vSlist& arg
 
 // ---- characters
 
-vString frameConvertPass::CurrentFont() {
+const vString& frameConvertPass::CurrentFont() {
   if (!fontFamily_.empty()) return fontFamily_;
   if (!pgfFontFamily_.empty()) return pgfFontFamily_;
-  return catalogFonts_[pgfTag_.str()];
+  auto it = catalogFonts_.find(pgfTag_.view());
+  return it != catalogFonts_.end() ? it->second : emptyFont_;
 }
 
 const kdtCharMapSet* frameConvertPass::CurrentCharMapSet() {
-  vString font = CurrentFont();
-  auto it = charMapSets_.find(font.str());
+  const vString& font = CurrentFont();
+  auto it = charMapSets_.find(font.view());
   if (it != charMapSets_.end()) return it->second;
   const kdtSelection_CharMapSets* sets = fileSet_.charMapSets();
   const kdtCharMapSet* set = sets ? ResolveCharMapSet(*entry_, *sets, font.view()) : nullptr;

@@ -169,7 +169,7 @@ class frameConvertPass : public framePassBase {
   vString MapChar(const vString& keyword, bool passThrough);
   // Makes mapped document text fit for a page, decoding through the current font.
   void FitForHtml(vString& text);
-  vString CurrentFont();
+  const vString& CurrentFont();
   const kdtCharMapSet* CurrentCharMapSet();
   bool ConditionPassThrough() const;
   frameLevelStyle LevelStyle(const vString& tag) const;
@@ -245,7 +245,12 @@ class frameConvertPass : public framePassBase {
   frameLevels levels_;
   std::map<std::string, vFile> fileBuiltins_;
   std::unordered_map<std::string, vString> textBuiltins_;
-  std::unordered_map<std::string, vString> catalogFonts_;
+  // Lookups by the text of a vString, without making a std::string of it.
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+  };
+  std::unordered_map<std::string, vString, IdHash, std::equal_to<>> catalogFonts_;
   std::unordered_map<int, vString> frameImages_;
   std::unordered_map<std::int32_t, int> pageAnchors_;  // Unique -> paragraphs of the page with it
   std::unordered_map<int, int> frameUniques_, tableUniques_;
@@ -255,7 +260,8 @@ class frameConvertPass : public framePassBase {
 
   vString lineEndings_;
   vString emptyFont_;
-  std::unordered_map<std::string, const kdtCharMapSet*> charMapSets_;     // font -> set
+  std::unordered_map<std::string, const kdtCharMapSet*, IdHash, std::equal_to<>>
+      charMapSets_;  // font -> set
   mutable std::unordered_map<std::string, frameLevelStyle> levelStyles_;  // tag -> level texts
   int written_ = 1;
   frameMacroErrors macroErrors_;
@@ -281,10 +287,6 @@ class frameConvertPass : public framePassBase {
   std::unordered_set<int> anchoredApart_;    // tables anchored outside the body text
   std::vector<int> anchoredHere_;            // tables anchored in the current paragraph
   // The anchors of table and footnote paragraphs, which body paragraphs keep clear of.
-  struct IdHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
-  };
   std::unordered_set<std::string, IdHash, std::equal_to<>> apartIds_;
   // Footnotes: their texts by ID until referenced, and the notes of the page being written.
   const kdtStyle_Data* footnoteStyle_ = nullptr;
