@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "support/vLog.h"
 
@@ -66,6 +69,26 @@ constexpr std::array<std::uint8_t, 256> kName = MakeNameClasses();
 
 inline std::uint16_t Cls(const char* p) {
   return kClass[static_cast<unsigned char>(*p)];
+}
+
+// The first of the bytes `Stop` at or after `p`. NUL must be one of them: the NUL after the
+// buffered bytes ends every search. Sixteen bytes are compared at a time, so up to fifteen bytes
+// past that NUL are read; the buffer keeps kSlack bytes there.
+constexpr std::size_t kSlack = 16;
+template <char... Stop>
+inline char* FindFirst(char* p) {
+  static_assert(((Stop == '\0') || ...), "the NUL sentinel must stop the search");
+#if defined(__SSE2__)
+  for (;; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hits = _mm_setzero_si128();
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stop)))), ...);
+    if (const int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#else
+  while (!((*p == Stop) || ...)) ++p;
+  return p;
+#endif
 }
 
 constexpr std::size_t kInitialBuffer = 64 * 1024;
@@ -198,8 +221,9 @@ void frameMifScanner::PushInput(frameMifInput src) {
   auto in = std::make_unique<Input>();
   in->src = std::move(src);
   in->cap = kInitialBuffer;
-  in->buf.reset(static_cast<char*>(std::malloc(in->cap + 1)));
+  in->buf.reset(static_cast<char*>(std::malloc(in->cap + 1 + kSlack)));
   if (!in->buf) Fatal("out of memory");
+  std::memset(in->buf.get() + in->cap + 1, 0, kSlack);
   p_ = lim_ = in->buf.get();
   *lim_ = 0;
   if (!in_) endedOpen_ = false;  // a new outermost input
@@ -279,8 +303,9 @@ bool frameMifScanner::Refill() {
   if (in.cap - kept < in.cap / 8) {
     std::size_t cap = in.cap * 2;
     std::ptrdiff_t p = p_ - buf, lim = lim_ - buf, mark = mark_ ? mark_ - buf : -1;
-    char* grown = static_cast<char*>(std::realloc(buf, cap + 1));
+    char* grown = static_cast<char*>(std::realloc(buf, cap + 1 + kSlack));
     if (!grown) Fatal("out of memory");
+    std::memset(grown + cap + 1, 0, kSlack);
     (void)in.buf.release();
     in.buf.reset(grown);
     in.cap = cap;
@@ -706,7 +731,7 @@ int frameMifScanner::StringBody() {
   mark_ = p_;
   char* s = p_;
   for (;;) {
-    while (!(Cls(s) & (cQuote | cNl | cCr | cNul))) ++s;
+    s = FindFirst<'\'', '\n', '\r', '\0'>(s);
     if (s == lim_) {
       std::size_t off = static_cast<std::size_t>(s - mark_);
       if (!Refill()) {  // the input ends inside the string
@@ -750,9 +775,8 @@ int frameMifScanner::StringBody() {
 template <bool Filter>
 int frameMifScanner::Skip() {
   char* run = p_;
-  constexpr std::uint16_t stop = cNl | cLt | cGt | cHash | cBackquote | cNul | cEq;
   for (;;) {
-    while (!(Cls(p_) & stop)) ++p_;
+    p_ = FindFirst<'\n', '<', '>', '#', '`', '\0', '='>(p_);
     if (p_ == lim_) {
       Append<Filter>(run, p_);
       if constexpr (Filter) {
@@ -818,7 +842,7 @@ template <bool Filter>
 int frameMifScanner::SkipString() {
   char* run = p_;
   for (;;) {
-    while (!(Cls(p_) & (cQuote | cNl | cNul))) ++p_;
+    p_ = FindFirst<'\'', '\n', '\0'>(p_);
     if (p_ == lim_) {
       Append<Filter>(run, p_);
       if constexpr (Filter) {
@@ -870,7 +894,7 @@ int frameMifScanner::Raw() {
 template <bool Filter>
 int frameMifScanner::Comment() {
   char* run = p_;
-  while (!(Cls(p_) & (cNl | cCr | cNul))) ++p_;
+  p_ = FindFirst<'\n', '\r', '\0'>(p_);
   bool nul = p_ < lim_ && *p_ == '\0';
   if (nul) ++p_;
   if (p_ == lim_ || nul) {  // the comment goes on
