@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "mif/frameMifDIPath.h"
 #include "mif/frameMifscan.h"
@@ -28,14 +29,16 @@
 
 vString frameReplaceLineFeeds(const vString& text, const vString& lineEndings) {
   if (lineEndings == "\n" || !text.contains("\n")) return text;
-  vString out;
-  for (char c : text.view()) {
-    if (c == '\n')
-      out += lineEndings;
-    else
-      out += c;
+  const std::string_view in = text.view();
+  std::string out;
+  out.reserve(in.size() + in.size() / 8 * lineEndings.size());
+  std::size_t from = 0;
+  for (std::size_t lf; (lf = in.find('\n', from)) != std::string_view::npos; from = lf + 1) {
+    out.append(in.substr(from, lf - from));
+    out.append(lineEndings.view());
   }
-  return out;
+  out.append(in.substr(from));
+  return vString(std::move(out));
 }
 
 namespace {

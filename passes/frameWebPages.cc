@@ -16,7 +16,15 @@ bool StartsWithIgnoreCase(std::string_view text, std::size_t at, std::string_vie
   return true;
 }
 
+// `what` is in lower case.
 std::size_t FindIgnoreCase(std::string_view text, std::string_view what, std::size_t from) {
+  if (!what.empty() && !(what[0] >= 'a' && what[0] <= 'z')) {
+    // A first character that is no letter matches only itself: only the places that hold it
+    // are tried.
+    for (std::size_t at = from; (at = text.find(what[0], at)) != std::string_view::npos; ++at)
+      if (StartsWithIgnoreCase(text, at, what)) return at;
+    return std::string_view::npos;
+  }
   for (std::size_t at = from; at < text.size(); ++at)
     if (StartsWithIgnoreCase(text, at, what)) return at;
   return std::string_view::npos;

@@ -21,6 +21,10 @@ vString::vString(std::string_view text) {
   if (!text.empty()) rep_ = std::make_shared<std::string>(text);
 }
 
+vString::vString(std::string&& text) {
+  if (!text.empty()) rep_ = std::make_shared<std::string>(std::move(text));
+}
+
 vString::vString(std::size_t count, char c) {
   if (count) rep_ = std::make_shared<std::string>(count, c);
 }

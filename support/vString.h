@@ -21,6 +21,7 @@ class vString : public vCollectable {
   vString(const char* text);  // NOLINT: implicit, like a literal; null gives the empty string
   vString(std::string_view text);
   vString(const std::string& text) : vString(std::string_view(text)) {}
+  vString(std::string&& text);  // takes the text over without copying it
   vString(const char* bytes, std::size_t length) : vString(std::string_view(bytes, length)) {}
   vString(std::size_t count, char c);
   vString(const vString& other);
