@@ -123,6 +123,11 @@ void frameHtmlText(vString& text, bool decode, std::string_view font, std::uint3
   std::size_t i = 0;
   // Most text is printable ASCII or valid UTF-8 of allowed characters: leave it untouched.
   for (std::size_t len; i < s.size(); i += len) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b >= 0x20 && b < 0x7F) {  // printable ASCII, the common case, needs no decoding
+      len = 1;
+      continue;
+    }
     const long c = Decode(s, i, &len);
     if (c < 0 || Forbidden(static_cast<char32_t>(c))) break;
   }
