@@ -7,12 +7,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 using vClassID = std::uint16_t;
 
 class vPOStream;
 class vPIStream;
 class vCollectable;
+
+// dynamic_cast<T*>(p), answered without searching the class hierarchy when `p` is exactly a T
+// (the common case for the values the template stores).
+template <class T, class From>
+T* vCast(From* p) {
+  if (p == nullptr) return nullptr;
+  if (typeid(*p) == typeid(T)) return static_cast<T*>(p);
+  return dynamic_cast<T*>(p);
+}
 
 // Collections own their members through this handle; one object may stand in several places
 // when a restored graph refers back to it ("@" references).

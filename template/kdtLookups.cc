@@ -139,7 +139,7 @@ bool MapRuns(std::string_view in, std::size_t maxSize, Starts&& starts, Lengths&
       out.assign(in.substr(0, p));
       changed = true;
     }
-    if (auto* s = dynamic_cast<const vString*>(value)) out += s->view();
+    if (auto* s = vCast<const vString>(value)) out += s->view();
     p += k;
   }
   return changed;

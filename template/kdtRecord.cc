@@ -55,12 +55,12 @@ std::shared_ptr<vFile> kdtNamedFile(std::string_view name, std::string_view type
 }
 
 vString kdtText(const vCollectable* value) {
-  auto* s = dynamic_cast<const vString*>(value);
+  auto* s = vCast<const vString>(value);
   return s ? *s : vString();
 }
 
 int kdtIntValue(const vCollectable* value, int fallback) {
-  auto* i = dynamic_cast<const vInt*>(value);
+  auto* i = vCast<const vInt>(value);
   return i ? i->value() : fallback;
 }
 

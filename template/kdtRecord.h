@@ -24,7 +24,7 @@ class kdtRecord : public vHash {
   vCollectable* get(int token) const;
   template <class T>
   T* get(int token) const {
-    return dynamic_cast<T*>(get(token));
+    return vCast<T>(get(token));
   }
   // Sets the field, replacing any value it had.
   void put(int token, vCollectablePtr value);
@@ -82,7 +82,7 @@ class kdtTextHash : public vHash {
  public:
   // The stored value of `key`, or null; remembers what it found.
   vCollectable* lookup(std::string_view key) const;
-  vString* lookupString(std::string_view key) const { return dynamic_cast<vString*>(lookup(key)); }
+  vString* lookupString(std::string_view key) const { return vCast<vString>(lookup(key)); }
   vString* foundKey() const { return foundKey_; }
   vCollectable* foundValue() const { return foundValue_; }
   // The entries in the order they are stored.
@@ -131,7 +131,7 @@ class kdtListT : public vSlist {
   std::unique_ptr<vCollectable> copy() const override { return std::make_unique<kdtListT>(*this); }
   template <class T>
   T* itemAs(std::size_t i) const {
-    return dynamic_cast<T*>(at(i));
+    return vCast<T>(at(i));
   }
 };
 

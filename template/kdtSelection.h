@@ -147,7 +147,7 @@ class kdtNamedSelection : public kdtSelection_Base {
 template <vClassID ID, class Value>
 class kdtNamedSelectionT : public kdtNamedSelection {
  public:
-  Value* valueAs(std::string_view name) const { return dynamic_cast<Value*>(value(name)); }
+  Value* valueAs(std::string_view name) const { return vCast<Value>(value(name)); }
   Value* valueAt(std::size_t i) const { return valueAs(nameAt(i)); }
   vClassID classID() const override { return ID; }
 
