@@ -529,7 +529,7 @@ int frameMifScanner::ListOrArgument(const frameMifContext& c) {
     }
     if (k & cHash) {
       inComment_ = true;
-      return kContinue;
+      return Comment<Filter>();  // what the scan loop would run next
     }
     if (k & cBackquote) {
       Append<Filter>(p_, p_ + 1);
@@ -652,7 +652,7 @@ int frameMifScanner::Statement(const frameMifContext& c) {
   if constexpr (Filter) {
     if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
   }
-  return kContinue;
+  return Skip<Filter>();  // what the scan loop would run next
 }
 
 template <bool Filter>
@@ -814,7 +814,7 @@ int frameMifScanner::Skip() {
       case '#':
         Append<Filter>(run, p_);
         inComment_ = true;
-        return kContinue;
+        return Comment<Filter>();
       case '=':
         if (AtLineStart()) {
           Append<Filter>(run, p_);
