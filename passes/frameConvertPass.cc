@@ -185,18 +185,27 @@ void frameConvertPass::Callback(int kind, const vString& name, const vSlist& arg
 const vString& frameConvertPass::CurrentFont() {
   if (!fontFamily_.empty()) return fontFamily_;
   if (!pgfFontFamily_.empty()) return pgfFontFamily_;
-  auto it = catalogFonts_.find(pgfTag_.view());
-  return it != catalogFonts_.end() ? it->second : emptyFont_;
+  // Every text run asks for it: the answer for the last format is kept.
+  if (!catalogFont_ || catalogFontTag_.view() != pgfTag_.view()) {
+    auto it = catalogFonts_.find(pgfTag_.view());
+    catalogFont_ = it != catalogFonts_.end() ? &it->second : &emptyFont_;
+    catalogFontTag_ = pgfTag_;
+  }
+  return *catalogFont_;
 }
 
 const kdtCharMapSet* frameConvertPass::CurrentCharMapSet() {
   const vString& font = CurrentFont();
+  if (lastCharMapFont_ && *lastCharMapFont_ == font.view()) return lastCharMapSet_;
   auto it = charMapSets_.find(font.view());
-  if (it != charMapSets_.end()) return it->second;
-  const kdtSelection_CharMapSets* sets = fileSet_.charMapSets();
-  const kdtCharMapSet* set = sets ? ResolveCharMapSet(*entry_, *sets, font.view()) : nullptr;
-  charMapSets_.emplace(font.str(), set);
-  return set;
+  if (it == charMapSets_.end()) {
+    const kdtSelection_CharMapSets* sets = fileSet_.charMapSets();
+    const kdtCharMapSet* set = sets ? ResolveCharMapSet(*entry_, *sets, font.view()) : nullptr;
+    it = charMapSets_.emplace(font.str(), set).first;
+  }
+  lastCharMapFont_ = &it->first;
+  lastCharMapSet_ = it->second;
+  return it->second;
 }
 
 vString frameConvertPass::MapText(const vString& text, bool passThrough) {
@@ -525,6 +534,7 @@ void frameConvertPass::WriteMarginNotes() {
 void frameConvertPass::Pgf_End() {
   if (statement_ != frameStatementPgfCatalog) return;
   catalogFonts_[pgfTag_.str()] = pgfFontFamily_;
+  catalogFont_ = nullptr;
   // The catalog's last font is no font of the first body paragraph.
   pgfFontFamily_.clear();
 }

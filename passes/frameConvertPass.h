@@ -262,6 +262,11 @@ class frameConvertPass : public framePassBase {
   vString emptyFont_;
   std::unordered_map<std::string, const kdtCharMapSet*, IdHash, std::equal_to<>>
       charMapSets_;  // font -> set
+  // The last answers of CurrentFont (for the format catalogFontTag_) and CurrentCharMapSet.
+  const vString* catalogFont_ = nullptr;
+  vString catalogFontTag_;
+  const std::string* lastCharMapFont_ = nullptr;
+  const kdtCharMapSet* lastCharMapSet_ = nullptr;
   mutable std::unordered_map<std::string, frameLevelStyle> levelStyles_;  // tag -> level texts
   int written_ = 1;
   frameMacroErrors macroErrors_;
