@@ -651,7 +651,9 @@ vString frameConvertPass::FrameLabels(int frame) {
 
 void frameConvertPass::ResolveLink(const vFile& target, const vString& tag,
                                    bool keepTagWhenUnknown) {
-  vFile linkFile = target;
+  // Each copy of a file object asks the file system about it again: the link is copied once.
+  const vFile* linkFile = &target;
+  vFile elsewhere;
   vString linkTag;
   if (const frameHash_vIntAndvString* keys = split_->Document(target)) {
     const framevIntAndvString* record = keys->Find(tag);
@@ -663,16 +665,17 @@ void frameConvertPass::ResolveLink(const vFile& target, const vString& tag,
           files && record->fileIndex() > 0 ? files->file(record->fileIndex()) : nullptr;
       if (owner)
         if (const vFile* out = OutputFileOf(*owner, kdtTok::NewFiles, record->fileNumber().view()))
-          linkFile = *out;
+          linkFile = out;
     }
   } else {
-    linkFile = DocumentOutputFile(target);
+    elsewhere = DocumentOutputFile(target);
+    linkFile = &elsewhere;
     if (keepTagWhenUnknown) linkTag = tag;
     if (fileSet_.runtime().find(vString(frameBookRunKey))) {
       // Not converted in this run: its page is expected beside ours, wherever the author kept it.
-      std::string_view name = linkFile.name().view();
+      std::string_view name = elsewhere.name().view();
       const vString page(name.substr(name.find_last_of('/') + 1));
-      linkFile = vFile::relativeName(PageFolder(), vFile(page, PageFolder(), vString()));
+      elsewhere = vFile::relativeName(PageFolder(), vFile(page, PageFolder(), vString()));
       auto outside = Record<vHash>(fileSet_.runtime(), frameLinksOutsideKey);
       if (auto* count = dynamic_cast<vInt*>(outside->find(page)))
         *count = vInt(count->value() + 1);
@@ -680,7 +683,7 @@ void frameConvertPass::ResolveLink(const vFile& target, const vString& tag,
         outside->insert(std::make_shared<vString>(page), std::make_shared<vInt>(1));
     }
   }
-  fileBuiltins_["LINKFILE"] = linkFile;
+  fileBuiltins_["LINKFILE"] = *linkFile;
   textBuiltins_["LINKTAG"] = linkTag;
 }
 
@@ -797,7 +800,10 @@ void frameConvertPass::XRef_SrcFile(const vString& file) {
   const kdtStyle_Data* style = Style(
       kdtTok::Markers, xrefSourceTag_.empty() ? frameXRefGotoFile : frameXRefGotoFileTag, &name);
   EndOpenXRef();  // cross-references do not nest
-  ResolveLink(XRefTarget(file), xrefSourceTag_, false);
+  // Documents do not move during a conversion: each target is found once.
+  auto target = xrefTargets_.find(file.view());
+  if (target == xrefTargets_.end()) target = xrefTargets_.emplace(file.str(), XRefTarget(file)).first;
+  ResolveLink(target->second, xrefSourceTag_, false);
   if (style) runText_ += ExpandMacro(name, vString(), style->macro(), 0);
   xrefOpen_ = true;
   // The printed text waits for its XRefEnd, which decides whether the format writes it anew.
