@@ -366,6 +366,37 @@ TEST(frameMifscan, LexemesAcrossBlockBoundaries) {
   }
 }
 
+TEST(frameMifscan, SkippedTextAcrossBlockBoundaries) {
+  // A skipped statement, its strings and comments are searched many bytes at a time for the byte
+  // that ends them: wherever a 64 KiB block ends, and whatever the bytes after the end of the
+  // buffered text held before, the statement after them and its position come out the same.
+  const std::string skipped =
+      "<Unknown <Deeper `a > string < '>\n # a comment > with <\n x=y>\n";
+  for (std::size_t pad = 65536 - 90; pad < 65536 + 4; ++pad) {
+    frameMifScanner& s = frameMifscan();
+    s.BeginText(kHead + std::string(pad - kHead.size(), ' ') + "<TextFlow " + skipped +
+                "<Para <Unique 7>>>");
+    s.BeginScanner();
+    std::vector<std::string> tokens;
+    while (s.GetToken() != 0) {
+      tokens.push_back(std::string(s.TokenText()) + "@" + std::to_string(s.TokenLine()) + "," +
+                       std::to_string(s.TokenColumn()));
+    }
+    ASSERT_THAT(tokens, ElementsAre("<MIFFile @1,1", "7.00@1,10", "<TextFlow @2," +
+                                    std::to_string(pad - kHead.size() + 1), "<Para @5,1",
+                                    "<Unique @5,7", "7@5,15", ">@5,17", ">@5,18"))
+        << pad;
+    EXPECT_TRUE(s.AtEnd());
+    EXPECT_FALSE(s.EndedInsideStatement());
+  }
+  // The filter scanners still hand every byte through.
+  for (std::size_t pad : {65536 - 70, 65536 - 33, 65536 - 16, 65536 - 1}) {
+    const std::string text =
+        kHead + std::string(pad - kHead.size(), ' ') + "<TextFlow " + skipped + "<Para >>";
+    EXPECT_EQ(Echo(frameMifPassscan(), text), text) << pad;
+  }
+}
+
 TEST(frameMifFilters, ThreeThousandUnknownCharactersComeInPieces) {
   std::string text;
   while (text.size() < 3000) text += "<Unknown `some text' <Nested 12>>\n";

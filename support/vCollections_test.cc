@@ -38,6 +38,20 @@ vCollectablePtr roundTrip(const vCollectable& object) {
   return vPersist::restore(in);
 }
 
+TEST(vCast, AnswersAsDynamicCastDoes) {
+  // The exact type is answered without a search; a derived type still finds its base.
+  const vString text("a");
+  const vCountedString counted(vString("b"));
+  const vInt number(3);
+  const vCollectable* none = nullptr;
+  EXPECT_EQ(vCast<const vString>(static_cast<const vCollectable*>(&text)), &text);
+  EXPECT_EQ(vCast<const vString>(static_cast<const vCollectable*>(&counted)), &counted);
+  EXPECT_EQ(vCast<const vCountedString>(static_cast<const vCollectable*>(&counted)), &counted);
+  EXPECT_EQ(vCast<const vCountedString>(static_cast<const vCollectable*>(&text)), nullptr);
+  EXPECT_EQ(vCast<const vString>(static_cast<const vCollectable*>(&number)), nullptr);
+  EXPECT_EQ(vCast<const vString>(none), nullptr);
+}
+
 TEST(vSlist, FromTextKeepsNonEmptyLinesInOrder) {
   vSlist list = vSlist::fromText("one\n\ntwo\nthree\n");
   ASSERT_EQ(list.size(), 3u);
