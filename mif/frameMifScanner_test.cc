@@ -370,8 +370,7 @@ TEST(frameMifscan, SkippedTextAcrossBlockBoundaries) {
   // A skipped statement, its strings and comments are searched many bytes at a time for the byte
   // that ends them: wherever a 64 KiB block ends, and whatever the bytes after the end of the
   // buffered text held before, the statement after them and its position come out the same.
-  const std::string skipped =
-      "<Unknown <Deeper `a > string < '>\n # a comment > with <\n x=y>\n";
+  const std::string skipped = "<Unknown <Deeper `a > string < '>\n # a comment > with <\n x=y>\n";
   for (std::size_t pad = 65536 - 90; pad < 65536 + 4; ++pad) {
     frameMifScanner& s = frameMifscan();
     s.BeginText(kHead + std::string(pad - kHead.size(), ' ') + "<TextFlow " + skipped +
@@ -382,9 +381,9 @@ TEST(frameMifscan, SkippedTextAcrossBlockBoundaries) {
       tokens.push_back(std::string(s.TokenText()) + "@" + std::to_string(s.TokenLine()) + "," +
                        std::to_string(s.TokenColumn()));
     }
-    ASSERT_THAT(tokens, ElementsAre("<MIFFile @1,1", "7.00@1,10", "<TextFlow @2," +
-                                    std::to_string(pad - kHead.size() + 1), "<Para @5,1",
-                                    "<Unique @5,7", "7@5,15", ">@5,17", ">@5,18"))
+    ASSERT_THAT(tokens, ElementsAre("<MIFFile @1,1", "7.00@1,10",
+                                    "<TextFlow @2," + std::to_string(pad - kHead.size() + 1),
+                                    "<Para @5,1", "<Unique @5,7", "7@5,15", ">@5,17", ">@5,18"))
         << pad;
     EXPECT_TRUE(s.AtEnd());
     EXPECT_FALSE(s.EndedInsideStatement());

@@ -802,7 +802,8 @@ void frameConvertPass::XRef_SrcFile(const vString& file) {
   EndOpenXRef();  // cross-references do not nest
   // Documents do not move during a conversion: each target is found once.
   auto target = xrefTargets_.find(file.view());
-  if (target == xrefTargets_.end()) target = xrefTargets_.emplace(file.str(), XRefTarget(file)).first;
+  if (target == xrefTargets_.end())
+    target = xrefTargets_.emplace(file.str(), XRefTarget(file)).first;
   ResolveLink(target->second, xrefSourceTag_, false);
   if (style) runText_ += ExpandMacro(name, vString(), style->macro(), 0);
   xrefOpen_ = true;

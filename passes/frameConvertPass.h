@@ -267,7 +267,8 @@ class frameConvertPass : public framePassBase {
   vString catalogFontTag_;
   const std::string* lastCharMapFont_ = nullptr;
   const kdtCharMapSet* lastCharMapSet_ = nullptr;
-  std::unordered_map<std::string, vFile, IdHash, std::equal_to<>> xrefTargets_;  // XRefSrcFile -> document
+  std::unordered_map<std::string, vFile, IdHash, std::equal_to<>>
+      xrefTargets_;                                                       // XRefSrcFile -> document
   mutable std::unordered_map<std::string, frameLevelStyle> levelStyles_;  // tag -> level texts
   int written_ = 1;
   frameMacroErrors macroErrors_;
