@@ -163,9 +163,14 @@ const frameInferences& framePassBase::InferredParagraphs() const {
 const framePassBase::ResolvedStyle& framePassBase::Resolve(int kind, std::string_view name) const {
   int slot = kind - kdtTok::Paragraphs;
   if (slot < 0 || slot > 2) vAssertFailed("kind", "framePassBase", __LINE__);
+  if (const StyleCache::value_type* last = lastStyle_[slot]; last && last->first == name)
+    return last->second;
   StyleCache& cache = styles_[slot];
   auto it = cache.find(name);
-  if (it != cache.end()) return it->second;
+  if (it != cache.end()) {
+    lastStyle_[slot] = &*it;
+    return it->second;
+  }
   ResolvedStyle resolved;
   resolved.style = ResolveStyle(*entry_, kind, name, resolved.name);
   // A format that neither the mapping nor a style names: the style it suggests.

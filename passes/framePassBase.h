@@ -231,6 +231,8 @@ class framePassBase : public framePass {
   const ResolvedStyle& Resolve(int kind, std::string_view name) const;
 
   mutable StyleCache styles_[3];  // Paragraphs, Characters, Markers
+  // The entry each cache answered last: the same format is asked for many times in a row.
+  mutable const StyleCache::value_type* lastStyle_[3] = {};
   std::vector<frameMifFormat> pgfCatalog_;                          // the PgfCatalog, in order
   std::map<std::string, frameMifFormat, std::less<>> fontCatalog_;  // the FontCatalog by FTag
   // The paragraph formats' inferred styles: the scan record's when the scan made one, else
