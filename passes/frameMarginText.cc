@@ -22,24 +22,30 @@ void frameMarginText::BodyRect(int id, int page, double top, double height) {
 void frameMarginText::Line(int rect) {
   auto found = rects_.find(rect);
   if (found == rects_.end()) return;
-  pending_.lines.push_back({rect, found->second.lines++});
+  const int index = found->second.lines++;
+  if (lines_.size() > pendingFirst_ && lines_.back().rect == rect) return;
+  lines_.push_back({rect, index});
 }
 
 void frameMarginText::Text(Piece piece) {
-  pending_.note.pieces.push_back(std::move(piece));
+  pending_.pieces.push_back(std::move(piece));
 }
 
 void frameMarginText::EndParagraph(int paragraph, int flow, bool main, std::int32_t unique,
                                    const std::string& tag) {
-  if (!pending_.lines.empty()) {
-    pending_.number = paragraph;
-    pending_.flow = flow;
-    pending_.main = main;
-    pending_.note.unique = unique;
-    pending_.note.tag = tag;
-    paras_.push_back(std::move(pending_));
+  const auto end = static_cast<std::uint32_t>(lines_.size());
+  if (end > pendingFirst_) {
+    Para para{paragraph, flow, main, pendingFirst_, end - pendingFirst_, -1};
+    if (!main) {
+      pending_.unique = unique;
+      pending_.tag = tag;
+      para.note = static_cast<std::int32_t>(notes_.size());
+      notes_.push_back(std::move(pending_));
+    }
+    paras_.push_back(para);
   }
-  pending_ = Para();
+  pendingFirst_ = static_cast<std::uint32_t>(lines_.size());
+  pending_ = Note();
 }
 
 const std::vector<frameMarginText::Note>* frameMarginText::NotesBefore(int paragraph) const {
@@ -70,21 +76,22 @@ void frameMarginText::Place() {
   std::unordered_set<int> mainPages;
   for (const Para& para : paras_)
     if (para.main)
-      for (const Line_& line : para.lines) mainPages.insert(rects_.at(line.rect).page);
+      ForLines(para, [&](const Line_& line) { mainPages.insert(rects_.at(line.rect).page); });
   for (const Para& para : paras_)
     if (!para.main)
-      for (const Line_& line : para.lines)
+      ForLines(para, [&](const Line_& line) {
         if (mainPages.count(rects_.at(line.rect).page)) marginFlows_.insert(para.flow);
+      });
 
   // The pitch of each rectangle's lines: its height over its lines, but the last rectangle a
   // flow reaches takes no more than the mean pitch of its others, which the flow filled.
   std::map<int, std::vector<int>> flowRects;  // flow -> its rectangles in the order it fills them
   for (const Para& para : paras_)
-    for (const Line_& line : para.lines) {
+    ForLines(para, [&](const Line_& line) {
       std::vector<int>& order = flowRects[para.flow];
       if (std::find(order.begin(), order.end(), line.rect) == order.end())
         order.push_back(line.rect);
-    }
+    });
   std::unordered_map<int, double> pitches;
   for (const auto& [flow, order] : flowRects) {
     double full = 0;
@@ -107,13 +114,13 @@ void frameMarginText::Place() {
   for (const Para& para : paras_) {
     if (!para.main) continue;
     int page = -1;
-    for (const Line_& line : para.lines) {
+    ForLines(para, [&](const Line_& line) {
       const Rect& rect = rects_.at(line.rect);
       if (rect.height <= 0) unknown.insert(rect.page);
-      if (rect.page == page) continue;
+      if (rect.page == page) return;
       page = rect.page;
       starts[page].push_back({LineTop(line, pitches), para.number});
-    }
+    });
   }
   for (auto& [page, list] : starts) std::stable_sort(list.begin(), list.end());
 
@@ -122,8 +129,10 @@ void frameMarginText::Place() {
   // them all. Notes of the same paragraph keep their order down the page.
   std::vector<std::tuple<int, double, int, const Note*>> notes;  // paragraph, top, number, note
   for (const Para& para : paras_) {
-    if (para.main || !marginFlows_.count(para.flow) || IsLineNumber(para.note)) continue;
-    const Line_& first = para.lines.front();
+    if (para.main || !marginFlows_.count(para.flow)) continue;
+    const Note& note = notes_[para.note];
+    if (IsLineNumber(note)) continue;
+    const Line_& first = para.front(lines_);
     const Rect& rect = rects_.at(first.rect);
     auto list = starts.find(rect.page);
     if (rect.height <= 0 || unknown.count(rect.page) || list == starts.end()) continue;
@@ -131,7 +140,7 @@ void frameMarginText::Place() {
     int anchor = list->second.front().second;
     for (const auto& [start, number] : list->second)
       if (start <= top) anchor = number;
-    notes.emplace_back(anchor, top, para.number, &para.note);
+    notes.emplace_back(anchor, top, para.number, &note);
     placed_.insert(para.number);
   }
   std::sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) {
@@ -142,4 +151,9 @@ void frameMarginText::Place() {
   // What the convert pass asks is decided: the layout is no longer needed.
   rects_.clear();
   paras_.clear();
+  paras_.shrink_to_fit();
+  lines_.clear();
+  lines_.shrink_to_fit();
+  notes_.clear();
+  notes_.shrink_to_fit();
 }

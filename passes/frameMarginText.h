@@ -72,12 +72,19 @@ class frameMarginText : public vCollectable {
   struct Line_ {
     int rect = 0, index = 0;  // the rectangle and the line's number in it (0 for its first)
   };
+  // A paragraph keeps the first of its lines in each rectangle it runs through (all that the
+  // placing asks), in lines_ from `firstLine` on, so that a long document costs little here.
   struct Para {
     int number = 0, flow = 0;
     bool main = false;
-    std::vector<Line_> lines;
-    Note note;  // the text, kept only for paragraphs of flows that may be margin flows
+    std::uint32_t firstLine = 0, lineCount = 0;
+    std::int32_t note = -1;  // its text in notes_: kept only for flows that are not main flows
+    const Line_& front(const std::vector<Line_>& lines) const { return lines[firstLine]; }
   };
+  template <typename Each>
+  void ForLines(const Para& para, Each each) const {
+    for (std::uint32_t i = 0; i < para.lineCount; ++i) each(lines_[para.firstLine + i]);
+  }
   // Where a line's top lies: rectangles fill from their top at an even pitch; the last one a
   // flow reaches may stay part empty, so it takes the pitch of the flow's full ones.
   double LineTop(const Line_& line, const std::unordered_map<int, double>& pitches) const;
@@ -85,7 +92,10 @@ class frameMarginText : public vCollectable {
 
   std::unordered_map<int, Rect> rects_;
   std::vector<Para> paras_;
-  Para pending_{};
+  std::vector<Line_> lines_;
+  std::vector<Note> notes_;
+  std::uint32_t pendingFirst_ = 0;  // where the lines of the paragraph being read begin
+  Note pending_{};
   std::unordered_set<int> marginFlows_, placed_;
   std::unordered_map<int, std::vector<Note>> before_;
 };
