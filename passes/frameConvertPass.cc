@@ -71,6 +71,9 @@ frameConvertPass::frameConvertPass(kdtFileSet& fileSet, int fileIndex)
   footnoteStyle_ = FootnoteStyle(&footnoteStyleName_);
   variablesOn_ = options && options->intField(kdtTok::Variables, 0) != 0;
   webXRefsOn_ = options && options->intField(kdtTok::WebXRefs, 0) != 0;
+  if (webXRefsOn_)
+    xrefMarkerTargets_ = std::dynamic_pointer_cast<const vHash>(
+        entry_->runtime().findShared(vString(frameXRefMarkerTargetsKey)));
   marginTextOn_ = options && options->intField(kdtTok::MarginText, 0) != 0;
   if (marginTextOn_)
     margin_ = std::dynamic_pointer_cast<const frameMarginText>(
@@ -807,6 +810,10 @@ void frameConvertPass::XRef_SrcFile(const vString& file) {
   ResolveLink(target->second, xrefSourceTag_, false);
   if (style) runText_ += ExpandMacro(name, vString(), style->macro(), 0);
   xrefOpen_ = true;
+  // A Cross-Ref marker of this document names no paragraph: its paragraph's text stands in.
+  if (file.empty() && xrefMarkerTargets_)
+    if (const auto* text = dynamic_cast<const vString*>(xrefMarkerTargets_->find(xrefSourceText_)))
+      xrefSourceText_ = *text;
   // The printed text waits for its XRefEnd, which decides whether the format writes it anew.
   auto format = xrefFormats_.find(xrefName_.str());
   xrefWeb_ = format != xrefFormats_.end() && format->second.contains("<$");

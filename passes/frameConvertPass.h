@@ -237,6 +237,8 @@ class frameConvertPass : public framePassBase {
   std::shared_ptr<const frameMarginText> margin_;  // the scan's margin flows and their places
   std::unordered_map<std::string, vString> xrefFormats_;
   vString xrefName_, xrefDefinition_, xrefSourceText_, xrefPrinted_, xrefMapped_;
+  // The scan's texts of the paragraphs that hold Cross-Ref markers (frameWebXRef.h).
+  std::shared_ptr<const vHash> xrefMarkerTargets_;
   std::size_t jumpStart_ = 0;  // where the pending jump's macro output starts in the run text
   bool xrefOpen_ = false;      // an XRef's macro is written and its XRefEnd not yet met
   // A cross-reference rebuilt at its XRefEnd stays in the run it began in: the format of that

@@ -12,6 +12,7 @@
 #include "passes/frameInferRecord.h"
 #include "passes/frameLinkCommand.h"
 #include "passes/frameStatus.h"
+#include "passes/frameWebXRef.h"
 #include "support/vDump.h"
 #include "support/vInt.h"
 #include "support/vLog.h"
@@ -61,6 +62,10 @@ frameScanPass::frameScanPass(kdtFileSet& fileSet, int fileIndex, int secondRun)
       options && options->intField(kdtTok::MarginText, 0) != 0) {
     margin_ = Record<frameMarginText>(entry_->runtime(), frameMarginTextKey);
     margin_->Clear();
+  }
+  if (OptionOn(kdtTok::WebXRefs)) {
+    xrefMarkerTargets_ = Record<vHash>(entry_->runtime(), frameXRefMarkerTargetsKey);
+    xrefMarkerTargets_->clear();
   }
   linkDepend_ = Record<vSlist>(entry_->runtime(), frameLinkDependKey);
   linkDepend_->clear();
@@ -128,6 +133,19 @@ void frameScanPass::Pgf_End() {
 
 void frameScanPass::Para_End() {
   EndPendingJump();  // as the convert pass does: the link ends with its paragraph
+  if (xrefMarkerTargets_) {
+    // Only a text known whole stands in for a page number; else the printed text stays.
+    if (paraTextWhole_)
+      for (const vString& marker : paraXRefMarkers_)
+        if (!xrefMarkerTargets_->contains(marker))
+          xrefMarkerTargets_->insertOrAssign(
+              std::make_shared<vString>(marker),
+              std::make_shared<vString>(vInt(paraUnique_).text() + ": " + pgfTag_ + ": " +
+                                        paraText_));
+    paraText_.clear();
+    paraTextWhole_ = true;
+    paraXRefMarkers_.clear();
+  }
   if (margin_ && statement_ == frameStatementTextFlow && !inTable_ && !inNote_)
     margin_->EndParagraph(flowParagraph(), flowNumber(), flowMain_, paraUnique_, pgfTag_.str());
   if (inTable_) Keep(vInt(paraUnique_).text(), true);
@@ -218,10 +236,19 @@ void frameScanPass::MarginText(frameMarginText::Piece piece) {
 
 void frameScanPass::ParaLine_String(const vString& text) {
   MarginText({frameMarginText::Piece::kString, 0, text.str(), {}});
+  if (xrefMarkerTargets_) paraText_ += text;
 }
 
 void frameScanPass::ParaLine_Char(int code, const vString& keyword) {
   MarginText({frameMarginText::Piece::kChar, code, keyword.str(), {}});
+  if (!xrefMarkerTargets_) return;
+  // Blanks of every kind are one blank in a cross-reference's text; a soft hyphen is not seen.
+  const std::string_view name = keyword.view();
+  if (name == "Tab" || name == "HardSpace" || name == "NumberSpace" || name == "ThinSpace" ||
+      name == "EnSpace" || name == "EmSpace")
+    paraText_ += " ";
+  else if (name != "SoftHyphen" && name != "DiscHyphen" && name != "NoHyphen")
+    paraTextWhole_ = false;
 }
 
 void frameScanPass::NoteTextRect(const vInt* id) {
@@ -269,6 +296,9 @@ void frameScanPass::Marker_End() {
   if (type == frameIndexMarkerType && (inBody_ || inTable_ || inNote_))
     AddCount(*entry_, frameIndexCountKey,
              static_cast<int>(frameParseIndexMarker(frameIndexTextFromMif(markerText_.view())).size()));
+
+  if (type == frameXRefTag && xrefMarkerTargets_ && (inBody_ || inTable_))
+    paraXRefMarkers_.push_back(markerText_);
 
   if (type == frameHyperGotoFile || type == frameHyperGotoFileTag) {
     vString file, tag;

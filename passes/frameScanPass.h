@@ -129,6 +129,11 @@ class frameScanPass : public framePassBase {
   // may be a margin flow.
   bool InFlowBody() const;
   void MarginText(frameMarginText::Piece piece);
+  // Cross-references for the web: the text of each paragraph that holds Cross-Ref markers.
+  std::shared_ptr<vHash> xrefMarkerTargets_;
+  vString paraText_;                   // the Strings of the paragraph being read
+  bool paraTextWhole_ = true;          // no character of it is missing from paraText_
+  std::vector<vString> paraXRefMarkers_;  // the Cross-Ref markers in it
 };
 
 #endif  // DOCWEAVE_PASSES_FRAMESCANPASS_H_

@@ -9,6 +9,11 @@
 #include <string>
 #include <string_view>
 
+// The target texts of cross-references to Cross-Ref markers, which name no paragraph: the scan
+// keeps, under this key in the file entry's run-time dictionary, a dictionary from each such
+// marker's text to "UNIQUE: TAG: TEXT" of the paragraph that holds it.
+inline constexpr const char* frameXRefMarkerTargetsKey = "File XRefMarkerTargets";
+
 struct frameWebXRef {
   std::string before;  // the text, in the document's own characters
   std::string quoted;  // the target's text that stands for a page phrase, set in quotes; or empty
