@@ -3,6 +3,7 @@
 #include "passes/frameConvertPass.h"
 
 #include <cctype>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -674,11 +675,19 @@ void frameConvertPass::ResolveLink(const vFile& target, const vString& tag,
     elsewhere = DocumentOutputFile(target);
     linkFile = &elsewhere;
     if (keepTagWhenUnknown) linkTag = tag;
-    if (fileSet_.runtime().find(vString(frameBookRunKey))) {
-      // Not converted in this run: its page is expected beside ours, wherever the author kept it.
-      std::string_view name = elsewhere.name().view();
-      const vString page(name.substr(name.find_last_of('/') + 1));
+    const bool bookRun = fileSet_.runtime().find(vString(frameBookRunKey)) != nullptr;
+    // A folder that is not on this machine is the author's (a drive of theirs): a link into it
+    // could never be followed here.
+    std::error_code error;
+    const bool authorsFolder =
+        !std::filesystem::is_directory(
+            std::filesystem::path(target.fullPath().str()).parent_path(), error);
+    std::string_view name = elsewhere.name().view();
+    const vString page(name.substr(name.find_last_of('/') + 1));
+    // Not converted in this run: its page is expected beside ours, wherever the author kept it.
+    if (bookRun || authorsFolder)
       elsewhere = vFile::relativeName(PageFolder(), vFile(page, PageFolder(), vString()));
+    if (bookRun) {
       auto outside = Record<vHash>(fileSet_.runtime(), frameLinksOutsideKey);
       if (auto* count = dynamic_cast<vInt*>(outside->find(page)))
         *count = vInt(count->value() + 1);
