@@ -185,7 +185,8 @@ std::string Points(double size) {
 frameInferences frameInferParagraphStyles(
     const std::vector<frameMifFormat>& catalog,
     const std::map<std::string, int, std::less<>>& counts,
-    const std::function<std::string(std::string_view)>& mapped) {
+    const std::function<std::string(std::string_view)>& mapped,
+    const std::map<std::string, int, std::less<>>* words) {
   // Every format the text uses is judged, with its catalog entry where it has one.
   std::vector<frameMifFormat> formats;
   std::set<std::string, std::less<>> seen;
@@ -254,8 +255,14 @@ frameInferences frameInferParagraphStyles(
     if (spaced) Add(reason, "space above");
     if (centred) Add(reason, "centred");
     if (numbering.division) Add(reason, "numbered like a chapter or section");
+    // Running text, however it is set, is no heading.
+    bool running = false;
+    if (words && countOf(f.tag) > 0)
+      if (auto it = words->find(f.tag); it != words->end())
+        running = it->second > frameHeadingWords * countOf(f.tag);
     const bool byFormat =
-        !IsFurniture(f.tag) && !smaller && !IsMonospaced(f.family) && !numbering.bullet &&
+        !running && !IsFurniture(f.tag) && !smaller && !IsMonospaced(f.family) &&
+        !numbering.bullet &&
         (((bold || larger) && (spaced || centred || numbering.division || larger)) ||
          (numbering.division && (centred || spaced)));
     // A format the body text does not use (only tables, frames or footnotes, or none) makes no

@@ -41,10 +41,15 @@ using frameInferences = std::map<std::string, frameInference, std::less<>>;
 // names first, then sizes. Lists come from the
 // numbering (a bullet: Bulleted; a counter shown as 1. or 1): Numbered; another counter on an
 // indented format: Indented, which keeps the number as written), code from a monospaced font.
+// `words`, when given, holds the words of the body paragraphs of each format: a format whose
+// paragraphs run longer than a heading's (more than frameHeadingWords on average) is no heading
+// by its looks, however it is set.
+inline constexpr int frameHeadingWords = 20;
 frameInferences frameInferParagraphStyles(
     const std::vector<frameMifFormat>& catalog,
     const std::map<std::string, int, std::less<>>& counts,
-    const std::function<std::string(std::string_view)>& mapped);
+    const std::function<std::string(std::string_view)>& mapped,
+    const std::map<std::string, int, std::less<>>* words = nullptr);
 
 // The style a character format of the FontCatalog suggests: "Superscript", "Subscript", "Code"
 // (monospaced), "Bold", "Italic" or "Underline"; empty style when it suggests none.

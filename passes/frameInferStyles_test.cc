@@ -109,6 +109,26 @@ TEST(frameInferParagraphStyles, FormatsWithoutTellingNamesByTheirLooks) {
             std::string::npos);
 }
 
+TEST(frameInferParagraphStyles, RunningTextIsNoHeadingHoweverItIsSet) {
+  // Two formats set alike (bold, space above, body size): one holds short lines, the other
+  // paragraphs of running text. Without word counts both look like headings.
+  const std::vector<frameMifFormat> catalog = {Format("Plain", 11, "Regular", 4),
+                                               Format("Short", 11, "Bold", 12),
+                                               Format("Lead", 11, "Bold", 12),
+                                               Format("LargeLead", 14, "Bold", 12)};
+  const std::map<std::string, int, std::less<>> counts = {
+      {"Plain", 40}, {"Short", 4}, {"Lead", 3}, {"LargeLead", 2}};
+  const std::map<std::string, int, std::less<>> words = {
+      {"Plain", 2000}, {"Short", 4 * 6}, {"Lead", 3 * 45}, {"LargeLead", 2 * (frameHeadingWords + 1)}};
+  const frameInferences looks = frameInferParagraphStyles(catalog, counts, kNothingKnown);
+  EXPECT_EQ(looks.count("Lead"), 1u);
+  const frameInferences inferred =
+      frameInferParagraphStyles(catalog, counts, kNothingKnown, &words);
+  EXPECT_EQ(inferred.at("Short").style, "Heading2");
+  EXPECT_EQ(inferred.count("Lead"), 0u);
+  EXPECT_EQ(inferred.count("LargeLead"), 0u);  // larger, but longer than a heading on average
+}
+
 TEST(frameInferParagraphStyles, NamesComeFirstAndKnownFormatsStayAlone) {
   std::vector<frameMifFormat> catalog = {
       Format("Body", 11),

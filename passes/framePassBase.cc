@@ -131,13 +131,17 @@ std::map<std::string, int, std::less<>> framePassBase::InferenceCounts() const {
 }
 
 frameInferences framePassBase::InferParagraphs(
-    const std::map<std::string, int, std::less<>>& counts) const {
-  return frameInferParagraphStyles(pgfCatalog_, counts, [this](std::string_view tag) {
-    vString name;
-    if (IsStyleKnown(*entry_, kdtTok::Paragraphs, tag))
-      ResolveStyle(*entry_, kdtTok::Paragraphs, tag, name);
-    return name.str();
-  });
+    const std::map<std::string, int, std::less<>>& counts,
+    const std::map<std::string, int, std::less<>>* words) const {
+  return frameInferParagraphStyles(
+      pgfCatalog_, counts,
+      [this](std::string_view tag) {
+        vString name;
+        if (IsStyleKnown(*entry_, kdtTok::Paragraphs, tag))
+          ResolveStyle(*entry_, kdtTok::Paragraphs, tag, name);
+        return name.str();
+      },
+      words);
 }
 
 frameInferences framePassBase::InferCharacters() const {

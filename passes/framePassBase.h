@@ -142,7 +142,9 @@ class framePassBase : public framePass {
   bool OptionOn(int token) const;
   // What inference makes of the document's paragraph formats, with `counts` the body paragraphs
   // of each format; the formats the template names itself are left out.
-  frameInferences InferParagraphs(const std::map<std::string, int, std::less<>>& counts) const;
+  frameInferences InferParagraphs(
+      const std::map<std::string, int, std::less<>>& counts,
+      const std::map<std::string, int, std::less<>>* words = nullptr) const;
   // The same for the character formats of the FontCatalog.
   frameInferences InferCharacters() const;
   // The paragraph counts inference measures the body text by: the scan record's (the scan

@@ -63,6 +63,7 @@ frameScanPass::frameScanPass(kdtFileSet& fileSet, int fileIndex, int secondRun)
     margin_ = Record<frameMarginText>(entry_->runtime(), frameMarginTextKey);
     margin_->Clear();
   }
+  countWords_ = OptionOn(kdtTok::InferMappings);
   if (OptionOn(kdtTok::WebXRefs)) {
     xrefMarkerTargets_ = Record<vHash>(entry_->runtime(), frameXRefMarkerTargetsKey);
     xrefMarkerTargets_->clear();
@@ -133,6 +134,9 @@ void frameScanPass::Pgf_End() {
 
 void frameScanPass::Para_End() {
   EndPendingJump();  // as the convert pass does: the link ends with its paragraph
+  const int words = paraWords_;
+  paraWords_ = 0;
+  inWord_ = false;
   if (xrefMarkerTargets_) {
     // Only a text known whole stands in for a page number; else the printed text stays.
     if (paraTextWhole_)
@@ -160,6 +164,7 @@ void frameScanPass::Para_End() {
       counts->insertOrAssign(std::make_shared<vString>(pgfTag_), std::make_shared<vInt>(1));
   }
   if (OptionOn(kdtTok::InferMappings)) {
+    bodyWords_[pgfTag_.str()] += words;
     std::pair<int, std::string> here{NewFileNumber(), pgfTag_.str()};
     if (bodySequence_.empty() || bodySequence_.back() != here) bodySequence_.push_back(here);
   }
@@ -171,7 +176,7 @@ void frameScanPass::Para_End() {
 void frameScanPass::RecordInferences() {
   kdtScan& scan = entry_->scan();
   if (OptionOn(kdtTok::InferMappings)) {
-    frameInferences paragraphs = InferParagraphs(framePassBase::InferenceCounts());
+    frameInferences paragraphs = InferParagraphs(framePassBase::InferenceCounts(), &bodyWords_);
     frameNestInferredHeadings(paragraphs, bodySequence_, [this](std::string_view tag) {
       vString name;
       ResolveStyle(*entry_, kdtTok::Paragraphs, tag, name);
@@ -236,11 +241,18 @@ void frameScanPass::MarginText(frameMarginText::Piece piece) {
 
 void frameScanPass::ParaLine_String(const vString& text) {
   MarginText({frameMarginText::Piece::kString, 0, text.str(), {}});
+  if (countWords_)
+    for (char c : text.view()) {
+      const bool blank = c == ' ' || c == '\t';
+      if (!blank && !inWord_) ++paraWords_;
+      inWord_ = !blank;
+    }
   if (xrefMarkerTargets_) paraText_ += text;
 }
 
 void frameScanPass::ParaLine_Char(int code, const vString& keyword) {
   MarginText({frameMarginText::Piece::kChar, code, keyword.str(), {}});
+  inWord_ = false;  // a tab, a space or a line's end
   if (!xrefMarkerTargets_) return;
   // Blanks of every kind are one blank in a cross-reference's text; a soft hyphen is not seen.
   const std::string_view name = keyword.view();

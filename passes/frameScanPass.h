@@ -120,6 +120,11 @@ class frameScanPass : public framePassBase {
   // Output file number and format of each body paragraph (runs of one format kept once), for
   // the nesting of inferred headings.
   std::vector<std::pair<int, std::string>> bodySequence_;
+  // Words of the body paragraphs of each format, and of the paragraph being read: running text
+  // makes no heading by its looks.
+  std::map<std::string, int, std::less<>> bodyWords_;
+  int paraWords_ = 0;
+  bool inWord_ = false, countWords_ = false;
   bool finished_ = false;
   // Margin text: the record the convert pass places margin notes by, when the template asks.
   std::shared_ptr<frameMarginText> margin_;
