@@ -3,7 +3,6 @@
 #include "passes/frameConvertPass.h"
 
 #include <cctype>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -675,19 +674,10 @@ void frameConvertPass::ResolveLink(const vFile& target, const vString& tag,
     elsewhere = DocumentOutputFile(target);
     linkFile = &elsewhere;
     if (keepTagWhenUnknown) linkTag = tag;
-    const bool bookRun = fileSet_.runtime().find(vString(frameBookRunKey)) != nullptr;
-    // A folder that is not on this machine is the author's (a drive of theirs): a link into it
-    // could never be followed here.
-    std::error_code error;
-    const bool authorsFolder =
-        !std::filesystem::is_directory(
-            std::filesystem::path(target.fullPath().str()).parent_path(), error);
-    std::string_view name = elsewhere.name().view();
-    const vString page(name.substr(name.find_last_of('/') + 1));
-    // Not converted in this run: its page is expected beside ours, wherever the author kept it.
-    if (bookRun || authorsFolder)
-      elsewhere = vFile::relativeName(PageFolder(), vFile(page, PageFolder(), vString()));
-    if (bookRun) {
+    if (fileSet_.runtime().find(vString(frameBookRunKey))) {
+      // Told at the end of the run: the documents a book links to and does not hold.
+      std::string_view name = elsewhere.name().view();
+      const vString page(name.substr(name.find_last_of('/') + 1));
       auto outside = Record<vHash>(fileSet_.runtime(), frameLinksOutsideKey);
       if (auto* count = dynamic_cast<vInt*>(outside->find(page)))
         *count = vInt(count->value() + 1);
@@ -819,7 +809,9 @@ void frameConvertPass::XRef_SrcFile(const vString& file) {
   ResolveLink(target->second, xrefSourceTag_, false);
   if (style) runText_ += ExpandMacro(name, vString(), style->macro(), 0);
   xrefOpen_ = true;
-  // A Cross-Ref marker of this document names no paragraph: its paragraph's text stands in.
+  // The target is the Cross-Ref marker of this document that holds the same text: the text of
+  // the marker's paragraph as it stands now goes in (the target text a reference keeps may be
+  // cut short or out of date, and a bare marker key names no paragraph at all).
   if (file.empty() && xrefMarkerTargets_)
     if (const auto* text = dynamic_cast<const vString*>(xrefMarkerTargets_->find(xrefSourceText_)))
       xrefSourceText_ = *text;

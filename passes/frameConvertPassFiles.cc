@@ -225,8 +225,17 @@ vFile frameConvertPass::DocumentOutputFile(const vFile& document) const {
                            ? vString(earlier)
                            : LinkedDocumentName(kdtBaseName(document.name().view()),
                                                 extension.view(), fileSet_, frameKdtEdition());
-  vFile page(name, folder ? *folder : document, vString());
-  return vFile::relativeName(PageFolder(), page);
+  // A document a book run does not convert, or one in a folder that is not on this machine (the
+  // author's drive, which a link could never reach), has its page expected beside ours.
+  std::error_code error;
+  if (fileSet_.runtime().find(vString(frameBookRunKey)) ||
+      !std::filesystem::is_directory(
+          std::filesystem::path(document.fullPath().str()).parent_path(), error)) {
+    const std::string_view file = name.view();
+    const vString page(file.substr(file.find_last_of('/') + 1));
+    return vFile::relativeName(PageFolder(), vFile(page, PageFolder(), vString()));
+  }
+  return vFile::relativeName(PageFolder(), vFile(name, folder ? *folder : document, vString()));
 }
 
 namespace {

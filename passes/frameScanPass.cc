@@ -58,12 +58,11 @@ frameScanPass::frameScanPass(kdtFileSet& fileSet, int fileIndex, int secondRun)
     default:
       vAssertFailed("FALSE", "frameScanPass", __LINE__);
   }
-  if (const kdtFileSet_Options* options = fileSet_.options();
-      options && options->intField(kdtTok::MarginText, 0) != 0) {
+  if (OptionOn(kdtTok::MarginText)) {
     margin_ = Record<frameMarginText>(entry_->runtime(), frameMarginTextKey);
     margin_->Clear();
   }
-  countWords_ = OptionOn(kdtTok::InferMappings);
+  inferMappings_ = OptionOn(kdtTok::InferMappings);
   if (OptionOn(kdtTok::WebXRefs)) {
     xrefMarkerTargets_ = Record<vHash>(entry_->runtime(), frameXRefMarkerTargetsKey);
     xrefMarkerTargets_->clear();
@@ -163,7 +162,7 @@ void frameScanPass::Para_End() {
     else
       counts->insertOrAssign(std::make_shared<vString>(pgfTag_), std::make_shared<vInt>(1));
   }
-  if (OptionOn(kdtTok::InferMappings)) {
+  if (inferMappings_) {
     bodyWords_[pgfTag_.str()] += words;
     std::pair<int, std::string> here{NewFileNumber(), pgfTag_.str()};
     if (bodySequence_.empty() || bodySequence_.back() != here) bodySequence_.push_back(here);
@@ -175,7 +174,7 @@ void frameScanPass::Para_End() {
 
 void frameScanPass::RecordInferences() {
   kdtScan& scan = entry_->scan();
-  if (OptionOn(kdtTok::InferMappings)) {
+  if (inferMappings_) {
     frameInferences paragraphs = InferParagraphs(framePassBase::InferenceCounts(), &bodyWords_);
     frameNestInferredHeadings(paragraphs, bodySequence_, [this](std::string_view tag) {
       vString name;
@@ -241,7 +240,7 @@ void frameScanPass::MarginText(frameMarginText::Piece piece) {
 
 void frameScanPass::ParaLine_String(const vString& text) {
   MarginText({frameMarginText::Piece::kString, 0, text.str(), {}});
-  if (countWords_)
+  if (inferMappings_)
     for (char c : text.view()) {
       const bool blank = c == ' ' || c == '\t';
       if (!blank && !inWord_) ++paraWords_;
@@ -252,7 +251,7 @@ void frameScanPass::ParaLine_String(const vString& text) {
 
 void frameScanPass::ParaLine_Char(int code, const vString& keyword) {
   MarginText({frameMarginText::Piece::kChar, code, keyword.str(), {}});
-  inWord_ = false;  // a tab, a space or a line's end
+  inWord_ = false;  // a tab, a space or a dash ends a word
   if (!xrefMarkerTargets_) return;
   // Blanks of every kind are one blank in a cross-reference's text; a soft hyphen is not seen.
   const std::string_view name = keyword.view();

@@ -124,7 +124,8 @@ class frameScanPass : public framePassBase {
   // makes no heading by its looks.
   std::map<std::string, int, std::less<>> bodyWords_;
   int paraWords_ = 0;
-  bool inWord_ = false, countWords_ = false;
+  bool inWord_ = false;
+  bool inferMappings_ = false;  // the template's InferMappings, read once
   bool finished_ = false;
   // Margin text: the record the convert pass places margin notes by, when the template asks.
   std::shared_ptr<frameMarginText> margin_;

@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
-// The target texts of cross-references to Cross-Ref markers, which name no paragraph: the scan
-// keeps, under this key in the file entry's run-time dictionary, a dictionary from each such
-// marker's text to "UNIQUE: TAG: TEXT" of the paragraph that holds it.
+// The targets of cross-references as the document holds them now: the scan keeps, under this key
+// in the file entry's run-time dictionary, a dictionary from each Cross-Ref marker's text (which
+// a reference repeats as its target text) to "UNIQUE: TAG: TEXT" of the paragraph that holds the
+// marker. A reference's own copy may be cut short or out of date, and a bare marker key
+// ("3991:xref:marker") names no paragraph at all.
 inline constexpr const char* frameXRefMarkerTargetsKey = "File XRefMarkerTargets";
 
 struct frameWebXRef {
