@@ -361,16 +361,7 @@ bool frameWriteContents(kdtFileSet& fileSet, std::string* error, int* pages) {
     w.SetFile("NEWFILE", file);
     w.SetText("NEWFILENUMBER", vString());
     vString page = w.Expand(name, body, style->macro());
-    if (web) {
-      std::vector<std::string> self;
-      for (const char* part : {"basename", "name", "relative"}) {
-        vSlist arguments;
-        arguments.append(std::make_shared<vString>("html"));
-        arguments.append(std::make_shared<vString>(part));
-        self.push_back(kdtMacroFormatFile(file, file, arguments).str());
-      }
-      frameDropSelfLinks(page, self);
-    }
+    if (web) frameDropLinksToPage(page, file, file);
     frameHtmlTextReport report;
     frameHtmlText(page, false, {}, 0, report);
     auto out = std::make_unique<framePageFile>(path);

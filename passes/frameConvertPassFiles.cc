@@ -195,16 +195,7 @@ void frameConvertPass::WriteExternFile(const vString& name, int kind, vString& t
 }
 
 void frameConvertPass::DropSelfLinks(const vFile& file, vString& page) const {
-  // The names a macro gives the page itself in a link: its name, its base name and its name
-  // relative to the pages' folder, as $NEWFILE(html, ...); writes them.
-  std::vector<std::string> names;
-  for (const char* part : {"basename", "name", "relative"}) {
-    vSlist arguments;
-    arguments.append(std::make_shared<vString>("html"));
-    arguments.append(std::make_shared<vString>(part));
-    names.push_back(kdtMacroFormatFile(file, PageFolder(), arguments).str());
-  }
-  frameDropSelfLinks(page, names);
+  frameDropLinksToPage(page, file, PageFolder());
 }
 
 vFile frameConvertPass::DocumentOutputFile(const vFile& document) const {

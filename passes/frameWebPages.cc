@@ -2,7 +2,11 @@
 #include "passes/frameWebPages.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+
+#include "support/vSlist.h"
+#include "template/kdtMacroFiles.h"
 
 namespace {
 
@@ -77,4 +81,15 @@ int frameDropSelfLinks(vString& page, const std::vector<std::string>& selfNames)
   }
   page = vString(text);
   return dropped;
+}
+
+int frameDropLinksToPage(vString& page, const vFile& file, const vFile& from) {
+  std::vector<std::string> names;
+  for (const char* part : {"basename", "name", "relative"}) {
+    vSlist arguments;
+    arguments.append(std::make_shared<vString>("html"));
+    arguments.append(std::make_shared<vString>(part));
+    names.push_back(kdtMacroFormatFile(file, from, arguments).str());
+  }
+  return frameDropSelfLinks(page, names);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/vFile.h"
 #include "support/vString.h"
 
 // Leaves out every link of `page` that leads to the page itself: an <a href="NAME">...</a> whose
@@ -13,5 +14,9 @@
 // after it. A <nav> element that then holds no link at all is left out whole, with the line feed
 // after it. Returns how many links went.
 int frameDropSelfLinks(vString& page, const std::vector<std::string>& selfNames);
+
+// The same for the page `file`, by the names a macro gives it in a link as $NEWFILE(html, ...)
+// does from `from`: its name, its base name and its name relative to the pages' folder.
+int frameDropLinksToPage(vString& page, const vFile& file, const vFile& from);
 
 #endif  // DOCWEAVE_PASSES_FRAMEWEBPAGES_H_
