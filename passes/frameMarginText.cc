@@ -131,7 +131,7 @@ void frameMarginText::Place() {
   for (const Para& para : paras_) {
     if (para.main || !marginFlows_.count(para.flow)) continue;
     const Note& note = notes_[para.note];
-    if (IsLineNumber(note)) continue;
+    if (IsLineNumber(note) || !note.textOnly) continue;
     const Line_& first = para.front(lines_);
     const Rect& rect = rects_.at(first.rect);
     auto list = starts.find(rect.page);

@@ -34,6 +34,7 @@ class frameMarginText : public vCollectable {
     std::int32_t unique = 0;  // the note paragraph's Unique
     std::string tag;          // its paragraph format
     std::vector<Piece> pieces;
+    bool textOnly = true;     // it holds nothing but the pieces (no marker, link, note, anchor)
   };
 
   // ---- filled by the scan, in the order of the file
@@ -45,6 +46,10 @@ class frameMarginText : public vCollectable {
   // paragraphs of flows that may be margin flows.
   void Line(int rect);
   void Text(Piece piece);
+  // The paragraph being read holds more than text (a marker, a cross-reference, a variable, a
+  // footnote, an anchored table or frame): written from its pieces it would lose that, so it
+  // stays where its flow lies.
+  void HoldsMore() { pending_.textOnly = false; }
   // The end of the paragraph: number `paragraph` (framePassBase::flowParagraph) of flow `flow`,
   // whose flow has a tag or autoconnects (`main`).
   void EndParagraph(int paragraph, int flow, bool main, std::int32_t unique,

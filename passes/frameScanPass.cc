@@ -193,6 +193,7 @@ void frameScanPass::ConditionCatalog_Condition(const vString& tag, int state) {
 }
 
 void frameScanPass::ParaLine_AFrame(const vInt* frame) {
+  MarginHoldsMore();
   int id = Value(frame);
   if (!inBody_) return;
   referencedFrames_.Add(id);
@@ -202,6 +203,7 @@ void frameScanPass::ParaLine_AFrame(const vInt* frame) {
 }
 
 void frameScanPass::ParaLine_ATbl(const vInt* table) {
+  MarginHoldsMore();
   int id = Value(table);
   if (!inBody_) return;
   referencedTables_.Add(id);
@@ -236,6 +238,10 @@ void frameScanPass::MarginText(frameMarginText::Piece piece) {
   if (!margin_ || flowMain_ || !InFlowBody()) return;
   piece.font = (fontFamily_.empty() ? pgfFontFamily_ : fontFamily_).str();
   margin_->Text(std::move(piece));
+}
+
+void frameScanPass::MarginHoldsMore() {
+  if (margin_ && !flowMain_ && InFlowBody()) margin_->HoldsMore();
 }
 
 void frameScanPass::ParaLine_String(const vString& text) {
@@ -300,6 +306,7 @@ void frameScanPass::ImportObject_FileDI(const vString&, const vInt* frame, const
 }
 
 void frameScanPass::Marker_End() {
+  MarginHoldsMore();
   const vString& type = markerType_;
   if (type != frameConditionalText && type != frameHyperUnknown && type != frameHyperTag &&
       type != frameXRefTag)
@@ -338,6 +345,7 @@ void frameScanPass::Conditional_End() {
 }
 
 void frameScanPass::XRef_SrcText(const vString& text) {
+  MarginHoldsMore();
   if (inBody_ || inTable_) xrefSourceTag_ = frameTagBeforeColon(text.view());
 }
 

@@ -64,6 +64,8 @@ class frameScanPass : public framePassBase {
   void TextFlow_End() override { flowMain_ = false; }
   void ParaLine_String(const vString& text) override;
   void ParaLine_Char(int code, const vString& keyword) override;
+  void ParaLine_FNote(const vInt*) override { MarginHoldsMore(); }
+  void ParaLine_Variable(const vString&) override { MarginHoldsMore(); }
 
   // Its own counts are complete only at its end: until then inference measures the body text by
   // the catalog alone (which decides nothing the scan records: inferred styles split no file).
@@ -135,6 +137,7 @@ class frameScanPass : public framePassBase {
   // may be a margin flow.
   bool InFlowBody() const;
   void MarginText(frameMarginText::Piece piece);
+  void MarginHoldsMore();
   // Cross-references for the web: the text of each paragraph that holds Cross-Ref markers.
   std::shared_ptr<vHash> xrefMarkerTargets_;
   vString paraText_;                   // the Strings of the paragraph being read
