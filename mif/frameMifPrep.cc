@@ -100,7 +100,7 @@ void frameMifPrep::Document() {
     for (;;) {
       Next();
       Drop();
-      if (BufferFull()) continue;
+      if (BufferFull() || Code() == prep_STRING) continue;  // whatever the size held goes
       if (Code() == prep_END) {
         Write(" 8.5\" 11.0\">");
       } else {

@@ -120,6 +120,18 @@ TEST(frameMifPrep, DocumentComesOutPreparedAndTheRestUnchanged) {
   EXPECT_EQ(p.output, want);
 }
 
+TEST(frameMifPrep, APageSizeHoldingAStringIsReplacedWhole) {
+  // A ">" inside a string closes nothing: the whole size goes, and what follows it stays.
+  const std::string in =
+      "<MIFFile 5.00>\n<Document \n <DPageSize  7.0\" `a>b' <Book 7.0> 9.0\" >\n"
+      " <DMargins 1 2>\n>\n";
+  Prepared p = Prepare(in);
+  EXPECT_TRUE(p.ok);
+  std::string want = in;
+  Replace(want, "<DPageSize  7.0\" `a>b' <Book 7.0> 9.0\" >", "<DPageSize  8.5\" 11.0\">");
+  EXPECT_EQ(p.output, want);
+}
+
 TEST(frameMifPrep, RecordsDroppedRectanglesAndWhoAnchorsWhat) {
   Prepared p = Prepare(kDocument);
   // Body and master pages, a frame drawn on the body page included; not the reference page.

@@ -99,7 +99,7 @@ using K = frameMifKind;
 constexpr frameMifContext kContextTable[] = {
     {"file body", K::kList, kFileBody},
     {"Document", K::kList, kDocument},
-    {"argument copied through", K::kList},
+    {"argument copied through", K::kArgumentList},
     {"AFrames", K::kList, kAFrames},
     {"Frame (under AFrames)", K::kList, kFrameA},
     {"Frame (under Page)", K::kList, kFrameP},

@@ -22,6 +22,8 @@ enum class frameMifKind : std::uint8_t {
   kSkipString,  // a string inside a skipped statement
   kRaw,         // a raw-data block of "=" lines, up to "=EndInset"
   kRecovery,    // after an unbalanced ">": no keyword is recognised
+  kArgumentList,  // filter scanners: a statement body copied as it stands, whose strings are
+                  //   read as strings (a ">" in one closes nothing); ">" pops and returns the end
 };
 
 // Flags of a keyword.

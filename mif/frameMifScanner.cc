@@ -482,6 +482,7 @@ int frameMifScanner::ListOrArgument(const frameMifContext& c) {
       stop |= cDigit;
       break;
     case frameMifKind::kString:
+    case frameMifKind::kArgumentList:
       stop |= cBackquote;
       break;
     case frameMifKind::kValue:
@@ -526,7 +527,8 @@ int frameMifScanner::ListOrArgument(const frameMifContext& c) {
     }
     if (k & cLt) return Statement<Filter>(c);
     if (k & cGt) {
-      return Close<Filter>(c.kind == frameMifKind::kList || c.kind == frameMifKind::kRecovery);
+      return Close<Filter>(c.kind == frameMifKind::kList || c.kind == frameMifKind::kRecovery ||
+                           c.kind == frameMifKind::kArgumentList);
     }
     if (k & cHash) {
       inComment_ = true;
@@ -536,6 +538,8 @@ int frameMifScanner::ListOrArgument(const frameMifContext& c) {
       Append<Filter>(p_, p_ + 1);
       ++p_;
       previous_ = ctx_;
+      // After the string: the argument context, or the statement body it stands in.
+      stringReturn_ = c.kind == frameMifKind::kArgumentList ? ctx_ : stringContext_;
       ctx_ = stringBodyContext_;
       return kContinue;
     }
@@ -755,7 +759,8 @@ int frameMifScanner::StringBody() {
       StartToken(begin);
       p_ = s + 1;
       previous_ = ctx_;
-      ctx_ = stringContext_;
+      ctx_ = stringReturn_ >= 0 ? stringReturn_ : stringContext_;
+      stringReturn_ = -1;
       return Token(rules_.stringCode, begin, p_);
     }
     // A string cannot span lines: the text of this line is skipped.

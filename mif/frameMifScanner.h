@@ -163,6 +163,7 @@ class frameMifScanner {
   std::unordered_map<std::string_view, int> values_;
   int skipContext_ = -1, skipStringContext_ = -1, rawContext_ = -1, recoveryContext_ = -1;
   int stringBodyContext_ = -1, stringContext_ = -1, facetDataContext_ = -1;
+  int stringReturn_ = -1;  // the context a string body returns to
 
   // Current input (saved on the file stack by BeginFile).
   std::unique_ptr<Input> in_;
