@@ -389,11 +389,22 @@ void frameMifScanner::NoteNul() {
 }
 
 void frameMifScanner::Message(std::string_view first, std::string_view second) {
+  std::string text;
+  text.reserve(first.size() + second.size() + 2);
+  text.append(first).push_back('\n');
+  if (!second.empty()) text.append(second).push_back('\n');
+  if (captured_) {
+    captured_->push_back(std::move(text));
+  } else {
+    WriteMessage(text);
+  }
+}
+
+void frameMifScanner::WriteMessage(std::string_view text) const {
   std::ostream* also[] = {&vLog, &vErrorLog, messages_};
   for (std::ostream* out : also) {
     if (!out) continue;
-    *out << first << '\n';
-    if (!second.empty()) *out << second << '\n';
+    *out << text;
     out->flush();
   }
 }

@@ -87,6 +87,12 @@ class frameMifScanner {
   int FileDepth() const { return static_cast<int>(files_.size()) + (in_ ? 1 : 0); }
   // Scanner messages go to the trace log and the error log, and also to `also` when set.
   void SetMessageStream(std::ostream* also) { messages_ = also; }
+  // While set, messages are appended to `into` (one entry each: its lines, each ended by a line
+  // feed) instead of being written; a reader on another thread writes them when it takes the
+  // token they came with.
+  void CaptureMessages(std::vector<std::string>* into) { captured_ = into; }
+  // Writes one captured message as Message would have.
+  void WriteMessage(std::string_view text) const;
   // Set by a reader while it scans with this scanner, so that scans never overlap.
   bool scanInProgress = false;
   // The current context (its index in the rule set) and the context stack depth.
@@ -192,6 +198,7 @@ class frameMifScanner {
   int openTopBody_ = -1, closedTopBody_ = -1;
   std::string passThru_;
   std::ostream* messages_ = nullptr;
+  std::vector<std::string>* captured_ = nullptr;
 
   std::string_view token_;
   bool tokenCopied_ = false;
