@@ -29,9 +29,9 @@ int frameMif::ScanMIF(framePass& pass) {
     pass_ = nullptr;
     return 0;
   }
-  scanner_ = &frameMifscan();
-  if (scanner_->scanInProgress) vAssertFailed("scanInProgress==FALSE", "frameMif", __LINE__);
-  int depth = scanner_->FileDepth();
+  engine_ = &frameMifscan();
+  if (engine_->scanInProgress) vAssertFailed("scanInProgress==FALSE", "frameMif", __LINE__);
+  int depth = engine_->FileDepth();
   frameMifscan_BeginFile(file_.fullPath().str());
   const int result = Parse(depth);
   if (failure_.empty() && !endedInside_ && fileType_ != 0) CheckEndComment();
@@ -55,16 +55,16 @@ void frameMif::CheckEndComment() {
   const std::size_t at = tail.rfind(expected);
   if (at != std::string::npos && tail.find_first_of("<>", at) == std::string::npos) return;
   warnings_.push_back({scanner_->TokenLine(), "the file does not end with \"" + expected +
-                                                 "\" as saved MIF files do: it may be truncated"});
+                                                  "\" as saved MIF files do: it may be truncated"});
 }
 
 int frameMif::ScanMIFText(framePass& pass, std::string text) {
   pass_ = &pass;
   endedInside_ = false;
-  scanner_ = &frameMifscan();
-  if (scanner_->scanInProgress) vAssertFailed("scanInProgress==FALSE", "frameMif", __LINE__);
-  int depth = scanner_->FileDepth();
-  scanner_->BeginText(std::move(text));
+  engine_ = &frameMifscan();
+  if (engine_->scanInProgress) vAssertFailed("scanInProgress==FALSE", "frameMif", __LINE__);
+  int depth = engine_->FileDepth();
+  engine_->BeginText(std::move(text));
   return Parse(depth);
 }
 
@@ -73,8 +73,9 @@ int frameMif::Parse(int depth) {
   failure_.clear();
   held_ = -1;
   strayCloses_ = 0;
-  scanner_->scanInProgress = true;
+  engine_->scanInProgress = true;
   frameMifscan_BeginScanner();
+  scanner_ = std::make_unique<frameMifTokenPipe>(*engine_);
 
   int& fileType = fileType_;
   fileType = 0;
@@ -106,20 +107,22 @@ int frameMif::Parse(int depth) {
     Message(": Should never reach the ScanMIF() default case");
     Message("       default triggered by someToken equal to " + std::to_string(last), false);
     // Nothing after this token is read: the rest of the file would be lost.
-    failure_ = "cannot be read past line " + std::to_string(scanner_->TokenLine()) + ": " +
-               frameMifDescribeToken(scanner_->Rules(), last, scanner_->TokenText(),
-                                     scanner_->AtEnd()) +
-               " stands where a statement belongs.";
+    failure_ =
+        "cannot be read past line " + std::to_string(scanner_->TokenLine()) + ": " +
+        frameMifDescribeToken(scanner_->Rules(), last, scanner_->TokenText(), scanner_->AtEnd()) +
+        " stands where a statement belongs.";
   }
   if (const std::uint32_t line = scanner_->NulLine(); line != 0 && failure_.empty()) {
     failure_ = "holds a zero byte at line " + std::to_string(line) +
                ": it is not MIF text (binary data or damage).";
   }
+  // The scanner is ours again; what it read ahead of the last token taken is dropped.
+  scanner_->Stop();
   frameMifscan_CloseScanner();
   if (scanner_->EndedInsideStatement()) endedInside_ = true;
   // A parse that ended early leaves its file open; close it so that the next scan starts clean.
-  while (scanner_->FileDepth() > depth) frameMifscan_CloseFile();
-  scanner_->scanInProgress = false;
+  while (engine_->FileDepth() > depth) frameMifscan_CloseFile();
+  engine_->scanInProgress = false;
   pass_ = nullptr;
   return 1;
 }
@@ -140,7 +143,8 @@ int frameMif::Next() {
     held_ = -1;
     return tok_;
   }
-  tok_ = frameMifscan_GetToken();
+  tok_ = scanner_->GetToken();
+  pass_->tokenLine_ = scanner_->TokenLine();
   for (const std::vector<std::uint32_t>& stray = scanner_->StrayLines();
        strayCloses_ < stray.size(); ++strayCloses_) {
     warnings_.push_back({stray[strayCloses_], "a \">\" closes no statement; it is ignored"});
@@ -268,8 +272,8 @@ int frameMif::ReadValue(bool isChar, vString* word) {
     if (!scanner_->AtEnd()) {
       Warn(scanner_->TokenText().empty()
                ? In(keyword) + " has no value; it is ignored"
-               : "`" + std::string(scanner_->TokenText()) + "' is not a value of " +
-                     In(keyword) + "; it is ignored");
+               : "`" + std::string(scanner_->TokenText()) + "' is not a value of " + In(keyword) +
+                     "; it is ignored");
     }
     // The unknown word is behind us; what follows is the next statement (or the end).
     if (scanner_->AtEnd()) return 0;

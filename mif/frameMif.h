@@ -13,6 +13,7 @@
 
 #include "mif/frameMifDiagnostics.h"
 #include "mif/frameMifFormat.h"
+#include "mif/frameMifTokenPipe.h"
 #include "mif/framePass.h"
 #include "support/vFile.h"
 #include "support/vInt.h"
@@ -129,12 +130,15 @@ class frameMif {
 
   kdtFileSet* owner_;
   framePass* pass_ = nullptr;
-  frameMifScanner* scanner_ = nullptr;
+  frameMifScanner* engine_ = nullptr;  // the scanner, between parses
+  // What the statement handlers read their tokens from during a parse (and, after it, the state
+  // at its last token): the scanner running ahead on a thread of its own.
+  std::unique_ptr<frameMifTokenPipe> scanner_;
   std::ostream* messages_ = nullptr;
-  vFile file_;   // the run's MIF file, as the pass gave it
-  int tok_ = 0;    // lookahead token
-  int held_ = -1;  // a token the next Next() returns before reading on
-  int fileType_ = 0;  // 1 book, 2 document, 0 neither
+  vFile file_;                   // the run's MIF file, as the pass gave it
+  int tok_ = 0;                  // lookahead token
+  int held_ = -1;                // a token the next Next() returns before reading on
+  int fileType_ = 0;             // 1 book, 2 document, 0 neither
   std::size_t strayCloses_ = 0;  // the scanner's unbalanced ">"s already warned of
   bool endedInside_ = false;
   std::vector<frameMifWarning> warnings_;

@@ -5,6 +5,7 @@
 #ifndef DOCWEAVE_MIF_FRAMEPASS_H_
 #define DOCWEAVE_MIF_FRAMEPASS_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "mif/frameMifFormat.h"
@@ -56,8 +57,8 @@ class framePass {
   virtual void XRef_SrcText(const vString& text) {}
   virtual void XRef_SrcFile(const vString& file) {}
   virtual void XRef_End() {}
-  virtual void XRefEnd() {}  // XRefEnd in a ParaLine
-  virtual void TextFlow_Tag(const vString& /*tag*/) {}     // TFTag of a TextFlow
+  virtual void XRefEnd() {}                                   // XRefEnd in a ParaLine
+  virtual void TextFlow_Tag(const vString& /*tag*/) {}        // TFTag of a TextFlow
   virtual void TextFlow_AutoConnect(bool /*autoConnect*/) {}  // TFAutoConnect of a TextFlow
   virtual void TextFlow_End() {}
   // BRect of a TextRect (left, top, width, height), after the ID it follows.
@@ -70,9 +71,9 @@ class framePass {
   // the paragraph callbacks above, between TblTitle_Begin/_End and Cell_Begin/_End; rows come in
   // groups (frameRowGroup) between TblRows_Begin and TblRows_End.
   virtual void Tbl_Begin() {}
-  virtual void Tbl_Tag(const vString& /*tag*/) {}               // TblTag (of its TblFormat)
-  virtual void Tbl_NumColumns(const vInt* /*columns*/) {}       // TblNumColumns
-  virtual void Tbl_ColumnWidth(const vString& /*width*/) {}     // each TblColumnWidth, its number
+  virtual void Tbl_Tag(const vString& /*tag*/) {}            // TblTag (of its TblFormat)
+  virtual void Tbl_NumColumns(const vInt* /*columns*/) {}    // TblNumColumns
+  virtual void Tbl_ColumnWidth(const vString& /*width*/) {}  // each TblColumnWidth, its number
   virtual void TblTitle_Begin() {}
   virtual void TblTitle_End() {}
   virtual void TblRows_Begin(int /*group*/) {}
@@ -132,6 +133,14 @@ class framePass {
   virtual void ImportObject_FacetEnd() {}
   // After an ImportObject, with the enclosing Frame's ID and Unique read so far.
   virtual void ImportObject_End(const vInt*, const vInt*) {}
+
+  // The line of the token the parser read last: where the text being handed over stands. Kept
+  // by the parser; after a parse, the line of its last token.
+  std::uint32_t TokenLine() const { return tokenLine_; }
+
+ private:
+  friend class frameMif;
+  std::uint32_t tokenLine_ = 0;
 };
 
 #endif  // DOCWEAVE_MIF_FRAMEPASS_H_

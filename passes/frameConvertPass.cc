@@ -219,7 +219,7 @@ vString frameConvertPass::MapText(const vString& text, bool passThrough) {
 }
 
 void frameConvertPass::FitForHtml(vString& text) {
-  frameHtmlText(text, true, CurrentFont().view(), frameMifscan().TokenLine(), htmlText_);
+  frameHtmlText(text, true, CurrentFont().view(), TokenLine(), htmlText_);
 }
 
 vString frameConvertPass::MapChar(const vString& keyword, bool passThrough) {

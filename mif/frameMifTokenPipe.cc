@@ -1,0 +1,178 @@
+// The token pipe between the scanner's thread and its reader.
+#include "mif/frameMifTokenPipe.h"
+
+#include <utility>
+
+namespace {
+
+// Four chunks of up to 2048 tokens (or 64 KiB of token text): the scanner runs up to three ahead
+// while the reader takes the fourth, and hands them over a chunk at a time, not a token at a time.
+constexpr std::size_t kChunks = 4;
+constexpr std::size_t kChunkTokens = 2048;
+constexpr std::size_t kChunkText = 64 * 1024;
+// A chunk that had to hold a very long token gives its room back once it is read.
+constexpr std::size_t kKeptText = 1 << 20;
+
+}  // namespace
+
+frameMifTokenPipe::frameMifTokenPipe(frameMifScanner& scanner) : scanner_(scanner) {
+  for (std::size_t i = 0; i < kChunks; ++i) {
+    auto chunk = std::make_unique<Chunk>();
+    chunk->tokens.reserve(kChunkTokens);
+    chunk->text.reserve(kChunkText + 256);
+    empty_.push_back(chunk.get());
+    chunks_.push_back(std::move(chunk));
+  }
+  scanner_.CaptureMessages(&captured_);
+  thread_ = std::thread([this] { Run(); });
+}
+
+frameMifTokenPipe::~frameMifTokenPipe() {
+  Stop();
+}
+
+void frameMifTokenPipe::Stop() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  freed_.notify_all();
+  thread_.join();
+  scanner_.CaptureMessages(nullptr);
+}
+
+void frameMifTokenPipe::Run() {
+  for (;;) {
+    Chunk* chunk;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      freed_.wait(lock, [this] { return stop_ || !empty_.empty(); });
+      if (stop_) return;
+      chunk = empty_.front();
+      empty_.pop_front();
+    }
+    try {
+      Fill(*chunk);
+    } catch (...) {
+      chunk->failure = std::current_exception();
+      chunk->last = true;
+    }
+    const bool last = chunk->last;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      full_.push_back(chunk);
+    }
+    ready_.notify_one();
+    if (last) return;
+  }
+}
+
+void frameMifTokenPipe::Fill(Chunk& chunk) {
+  chunk.tokens.clear();
+  chunk.text.clear();
+  chunk.events.clear();
+  chunk.last = false;
+  chunk.failure = nullptr;
+  while (chunk.tokens.size() < kChunkTokens && chunk.text.size() < kChunkText) {
+    const int code = scanner_.GetToken();
+    const std::string_view text = scanner_.TokenText();
+    Token token{code, scanner_.TokenLine(), static_cast<std::uint32_t>(text.size()), 0};
+    chunk.text.append(text);
+    const std::size_t before = chunk.events.size();
+    if (!captured_.empty()) {
+      for (std::string& message : captured_) {
+        chunk.events.push_back({EventKind::kMessage, 0, std::move(message)});
+      }
+      captured_.clear();
+    }
+    const std::vector<std::uint32_t>& strays = scanner_.StrayLines();
+    for (; straysSeen_ < strays.size(); ++straysSeen_) {
+      chunk.events.push_back({EventKind::kStray, strays[straysSeen_], {}});
+    }
+    if (scanner_.NulLine() != nulSeen_) {
+      nulSeen_ = scanner_.NulLine();
+      chunk.events.push_back({EventKind::kNul, nulSeen_, {}});
+    }
+    if (const int reopened = scanner_.TakeReopened(); reopened != 0) {
+      chunk.events.push_back({EventKind::kReopened, static_cast<std::uint32_t>(reopened), {}});
+    }
+    const bool atEnd = scanner_.AtEnd();
+    if (atEnd) {
+      chunk.events.push_back(
+          {EventKind::kEndedOpen, scanner_.EndedInsideStatement() ? 1u : 0u, {}});
+    }
+    token.events = static_cast<std::uint32_t>(chunk.events.size() - before);
+    chunk.tokens.push_back(token);
+    if (atEnd) {
+      chunk.last = true;
+      return;
+    }
+  }
+}
+
+void frameMifTokenPipe::TakeChunk() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (current_) {
+    if (current_->text.capacity() > kKeptText) {
+      current_->text = std::string();
+      current_->text.reserve(kChunkText + 256);
+    }
+    empty_.push_back(current_);
+    current_ = nullptr;
+    freed_.notify_one();
+  }
+  // A stopped thread fills nothing more: what it left is all there is.
+  if (full_.empty() && !thread_.joinable()) return;
+  ready_.wait(lock, [this] { return !full_.empty(); });
+  current_ = full_.front();
+  full_.pop_front();
+  next_ = 0;
+  textAt_ = 0;
+  nextEvent_ = 0;
+}
+
+int frameMifTokenPipe::NextChunk() {
+  text_ = {};
+  if (finished_) return 0;
+  while (!current_ || next_ == current_->tokens.size()) {
+    if (current_ && current_->last) {
+      // The failure the scanner's thread met stands where its next token would.
+      finished_ = true;
+      ended_ = true;
+      if (current_->failure) std::rethrow_exception(current_->failure);
+      return 0;
+    }
+    TakeChunk();
+    if (!current_) {
+      finished_ = ended_ = true;
+      return 0;
+    }
+  }
+  return GetToken();
+}
+
+void frameMifTokenPipe::TakeEvents(std::uint32_t count) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    Event& event = current_->events[nextEvent_++];
+    switch (event.kind) {
+      case EventKind::kMessage:
+        scanner_.WriteMessage(event.text);
+        break;
+      case EventKind::kStray:
+        strayLines_.push_back(event.value);
+        break;
+      case EventKind::kNul:
+        nulLine_ = event.value;
+        break;
+      case EventKind::kReopened:
+        reopened_ = static_cast<int>(event.value);
+        break;
+      case EventKind::kEndedOpen:
+        ended_ = true;
+        endedOpen_ = event.value != 0;
+        finished_ = true;
+        break;
+    }
+  }
+}

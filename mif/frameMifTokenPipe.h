@@ -1,0 +1,122 @@
+// frameMifTokenPipe: runs a MIF scanner on a thread of its own, ahead of the parser that reads its
+// tokens, so that reading and tokenizing the file overlap with parsing it and calling the pass
+// back. The reader sees exactly what it would see calling the scanner itself: the same tokens with
+// their texts and lines, and the scanner's state as it stood after each token (its unbalanced ">"s,
+// its first zero byte, the statement it opened again, how its input ended). The scanner's messages
+// are written when the reader takes the token they came with, so they stand where they always did
+// among the parser's own. Tokens travel in a few fixed chunks, so the scanner runs at most that
+// far ahead and the memory they take does not grow with the file.
+#ifndef DOCWEAVE_MIF_FRAMEMIFTOKENPIPE_H_
+#define DOCWEAVE_MIF_FRAMEMIFTOKENPIPE_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "mif/frameMifScanner.h"
+
+class frameMifTokenPipe {
+ public:
+  // Starts reading `scanner`, whose input is open and which BeginScanner has reset. Until Stop
+  // (or the destructor) only the pipe's thread touches the scanner.
+  explicit frameMifTokenPipe(frameMifScanner& scanner);
+  ~frameMifTokenPipe();
+  frameMifTokenPipe(const frameMifTokenPipe&) = delete;
+  frameMifTokenPipe& operator=(const frameMifTokenPipe&) = delete;
+
+  // As frameMifScanner::GetToken. Rethrows what the scanner's thread threw.
+  int GetToken() {
+    if (current_ && next_ < current_->tokens.size()) {
+      const Token& token = current_->tokens[next_++];
+      text_ = std::string_view(current_->text.data() + textAt_, token.textSize);
+      textAt_ += token.textSize;
+      line_ = token.line;
+      if (token.events != 0) TakeEvents(token.events);
+      return token.code;
+    }
+    return NextChunk();
+  }
+  std::string_view TokenText() const { return text_; }
+  std::uint32_t TokenLine() const { return line_; }
+  const frameMifRuleSet& Rules() const { return scanner_.Rules(); }
+  bool AtEnd() const { return ended_; }
+  bool EndedInsideStatement() const { return endedOpen_; }
+  const std::vector<std::uint32_t>& StrayLines() const { return strayLines_; }
+  std::uint32_t NulLine() const { return nulLine_; }
+  int TakeReopened() {
+    const int r = reopened_;
+    reopened_ = 0;
+    return r;
+  }
+  // Ends the scanner's thread (what it read ahead is dropped, messages included); the scanner is
+  // the caller's again. The reader's view above stays as it was.
+  void Stop();
+
+ private:
+  struct Token {
+    int code;
+    std::uint32_t line;
+    std::uint32_t textSize;  // its text follows the previous token's in the chunk
+    std::uint32_t events;    // how many of the chunk's events follow this token
+  };
+  enum class EventKind : std::uint8_t { kMessage, kStray, kNul, kReopened, kEndedOpen };
+  struct Event {
+    EventKind kind;
+    std::uint32_t value = 0;
+    std::string text;
+  };
+  struct Chunk {
+    std::vector<Token> tokens;
+    std::string text;
+    std::vector<Event> events;
+    bool last = false;  // holds the token at the end of input, or the failure
+    std::exception_ptr failure;
+  };
+
+  void Run();
+  void Fill(Chunk& chunk);
+  // The reader's next chunk: blocks until the scanner's thread has one.
+  void TakeChunk();
+  // GetToken at the end of the current chunk.
+  int NextChunk();
+  void TakeEvents(std::uint32_t count);
+
+  frameMifScanner& scanner_;
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  std::mutex mutex_;
+  std::condition_variable ready_;  // a chunk was filled, or the thread was asked to stop
+  std::condition_variable freed_;  // a chunk was handed back
+  std::deque<Chunk*> full_, empty_;
+  bool stop_ = false;
+  std::thread thread_;
+
+  // The scanner's thread only (a cache line apart from the reader's state, which would otherwise
+  // travel between the two cores at every token).
+  alignas(64) std::vector<std::string> captured_;
+  std::size_t straysSeen_ = 0;
+  std::uint32_t nulSeen_ = 0;
+
+  // The reader only.
+  alignas(64) Chunk* current_ = nullptr;
+  std::size_t next_ = 0;       // next token of current_
+  std::size_t textAt_ = 0;     // its text
+  std::size_t nextEvent_ = 0;  // next event of current_
+  bool finished_ = false;      // the token at the end of input was taken
+  std::string_view text_;
+  std::uint32_t line_ = 0;
+  bool ended_ = false;
+  bool endedOpen_ = false;
+  std::vector<std::uint32_t> strayLines_;
+  std::uint32_t nulLine_ = 0;
+  int reopened_ = 0;
+};
+
+#endif  // DOCWEAVE_MIF_FRAMEMIFTOKENPIPE_H_
