@@ -1,6 +1,8 @@
 // The token pipe between the scanner's thread and its reader.
 #include "mif/frameMifTokenPipe.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -19,7 +21,7 @@ frameMifTokenPipe::frameMifTokenPipe(frameMifScanner& scanner) : scanner_(scanne
   for (std::size_t i = 0; i < kChunks; ++i) {
     auto chunk = std::make_unique<Chunk>();
     chunk->tokens.reserve(kChunkTokens);
-    chunk->text.reserve(kChunkText + 256);
+    chunk->text.resize(kChunkText + 256);
     empty_.push_back(chunk.get());
     chunks_.push_back(std::move(chunk));
   }
@@ -70,53 +72,62 @@ void frameMifTokenPipe::Run() {
 
 void frameMifTokenPipe::Fill(Chunk& chunk) {
   chunk.tokens.clear();
-  chunk.text.clear();
+  chunk.textSize = 0;
   chunk.events.clear();
   chunk.last = false;
   chunk.failure = nullptr;
-  while (chunk.tokens.size() < kChunkTokens && chunk.text.size() < kChunkText) {
+  while (chunk.tokens.size() < kChunkTokens && chunk.textSize < kChunkText) {
     const int code = scanner_.GetToken();
     const std::string_view text = scanner_.TokenText();
-    Token token{code, scanner_.TokenLine(), static_cast<std::uint32_t>(text.size()), 0};
-    chunk.text.append(text);
-    const std::size_t before = chunk.events.size();
-    if (!captured_.empty()) {
-      for (std::string& message : captured_) {
-        chunk.events.push_back({EventKind::kMessage, 0, std::move(message)});
-      }
-      captured_.clear();
+    if (chunk.text.size() - chunk.textSize < text.size()) {
+      chunk.text.resize(std::max(chunk.text.size() * 2, chunk.textSize + text.size()));
     }
-    const std::vector<std::uint32_t>& strays = scanner_.StrayLines();
-    for (; straysSeen_ < strays.size(); ++straysSeen_) {
-      chunk.events.push_back({EventKind::kStray, strays[straysSeen_], {}});
+    if (!text.empty()) std::memcpy(chunk.text.data() + chunk.textSize, text.data(), text.size());
+    chunk.textSize += text.size();
+    std::uint32_t events = 0;
+    // Most tokens change nothing else: one test for all of it.
+    const int reopened = scanner_.TakeReopened();
+    if (!captured_.empty() || straysSeen_ != scanner_.StrayLines().size() ||
+        nulSeen_ != scanner_.NulLine() || reopened != 0 || scanner_.AtEnd()) {
+      events = NoteEvents(chunk, reopened);
     }
-    if (scanner_.NulLine() != nulSeen_) {
-      nulSeen_ = scanner_.NulLine();
-      chunk.events.push_back({EventKind::kNul, nulSeen_, {}});
-    }
-    if (const int reopened = scanner_.TakeReopened(); reopened != 0) {
-      chunk.events.push_back({EventKind::kReopened, static_cast<std::uint32_t>(reopened), {}});
-    }
-    const bool atEnd = scanner_.AtEnd();
-    if (atEnd) {
-      chunk.events.push_back(
-          {EventKind::kEndedOpen, scanner_.EndedInsideStatement() ? 1u : 0u, {}});
-    }
-    token.events = static_cast<std::uint32_t>(chunk.events.size() - before);
-    chunk.tokens.push_back(token);
-    if (atEnd) {
+    chunk.tokens.push_back(
+        {code, scanner_.TokenLine(), static_cast<std::uint32_t>(text.size()), events});
+    if (scanner_.AtEnd()) {
       chunk.last = true;
       return;
     }
   }
 }
 
+std::uint32_t frameMifTokenPipe::NoteEvents(Chunk& chunk, int reopened) {
+  const std::size_t before = chunk.events.size();
+  for (std::string& message : captured_) {
+    chunk.events.push_back({EventKind::kMessage, 0, std::move(message)});
+  }
+  captured_.clear();
+  const std::vector<std::uint32_t>& strays = scanner_.StrayLines();
+  for (; straysSeen_ < strays.size(); ++straysSeen_) {
+    chunk.events.push_back({EventKind::kStray, strays[straysSeen_], {}});
+  }
+  if (scanner_.NulLine() != nulSeen_) {
+    nulSeen_ = scanner_.NulLine();
+    chunk.events.push_back({EventKind::kNul, nulSeen_, {}});
+  }
+  if (reopened != 0) {
+    chunk.events.push_back({EventKind::kReopened, static_cast<std::uint32_t>(reopened), {}});
+  }
+  if (scanner_.AtEnd()) {
+    chunk.events.push_back({EventKind::kEndedOpen, scanner_.EndedInsideStatement() ? 1u : 0u, {}});
+  }
+  return static_cast<std::uint32_t>(chunk.events.size() - before);
+}
+
 void frameMifTokenPipe::TakeChunk() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (current_) {
-    if (current_->text.capacity() > kKeptText) {
-      current_->text = std::string();
-      current_->text.reserve(kChunkText + 256);
+    if (current_->text.size() > kKeptText) {
+      current_->text = std::string(kChunkText + 256, '\0');
     }
     empty_.push_back(current_);
     current_ = nullptr;

@@ -75,7 +75,8 @@ class frameMifTokenPipe {
   };
   struct Chunk {
     std::vector<Token> tokens;
-    std::string text;
+    std::string text;  // the tokens' texts in its first textSize bytes
+    std::size_t textSize = 0;
     std::vector<Event> events;
     bool last = false;  // holds the token at the end of input, or the failure
     std::exception_ptr failure;
@@ -83,6 +84,8 @@ class frameMifTokenPipe {
 
   void Run();
   void Fill(Chunk& chunk);
+  // Records what changed in the scanner's state with the token just read; the number of events.
+  std::uint32_t NoteEvents(Chunk& chunk, int reopened);
   // The reader's next chunk: blocks until the scanner's thread has one.
   void TakeChunk();
   // GetToken at the end of the current chunk.
