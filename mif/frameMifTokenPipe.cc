@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__linux__)
+#include <pthread.h>
+#endif
+
 namespace {
 
 // Four chunks of up to 2048 tokens (or 64 KiB of token text): the scanner runs up to three ahead
@@ -27,6 +31,10 @@ frameMifTokenPipe::frameMifTokenPipe(frameMifScanner& scanner) : scanner_(scanne
   }
   scanner_.CaptureMessages(&captured_);
   thread_ = std::thread([this] { Run(); });
+#if defined(__linux__)
+  // Named, so that profilers and process lists tell the scanner's thread from the parser's.
+  pthread_setname_np(thread_.native_handle(), "mifscan");
+#endif
 }
 
 frameMifTokenPipe::~frameMifTokenPipe() {
@@ -131,6 +139,8 @@ void frameMifTokenPipe::TakeChunk() {
     }
     empty_.push_back(current_);
     current_ = nullptr;
+    tokens_ = nullptr;
+    count_ = next_ = 0;
     freed_.notify_one();
   }
   // A stopped thread fills nothing more: what it left is all there is.
@@ -138,15 +148,17 @@ void frameMifTokenPipe::TakeChunk() {
   ready_.wait(lock, [this] { return !full_.empty(); });
   current_ = full_.front();
   full_.pop_front();
+  tokens_ = current_->tokens.data();
+  count_ = current_->tokens.size();
   next_ = 0;
-  textAt_ = 0;
+  textAt_ = current_->text.data();
   nextEvent_ = 0;
 }
 
 int frameMifTokenPipe::NextChunk() {
   text_ = {};
   if (finished_) return 0;
-  while (!current_ || next_ == current_->tokens.size()) {
+  while (next_ == count_) {
     if (current_ && current_->last) {
       // The failure the scanner's thread met stands where its next token would.
       finished_ = true;

@@ -34,9 +34,12 @@ class frameMifTokenPipe {
 
   // As frameMifScanner::GetToken. Rethrows what the scanner's thread threw.
   int GetToken() {
-    if (current_ && next_ < current_->tokens.size()) {
-      const Token& token = current_->tokens[next_++];
-      text_ = std::string_view(current_->text.data() + textAt_, token.textSize);
+    if (next_ < count_) {
+      const Token& token = tokens_[next_++];
+      // The chunk was written on another core: ask for its lines well before they are read.
+      __builtin_prefetch(&token + 16);
+      __builtin_prefetch(textAt_ + 512);
+      text_ = std::string_view(textAt_, token.textSize);
       textAt_ += token.textSize;
       line_ = token.line;
       if (token.events != 0) TakeEvents(token.events);
@@ -73,7 +76,9 @@ class frameMifTokenPipe {
     std::uint32_t value = 0;
     std::string text;
   };
-  struct Chunk {
+  // Chunks lie a cache line apart: the one being filled changes at every token, the one being
+  // read must not share a line with it.
+  struct alignas(64) Chunk {
     std::vector<Token> tokens;
     std::string text;  // the tokens' texts in its first textSize bytes
     std::size_t textSize = 0;
@@ -109,10 +114,12 @@ class frameMifTokenPipe {
 
   // The reader only.
   alignas(64) Chunk* current_ = nullptr;
-  std::size_t next_ = 0;       // next token of current_
-  std::size_t textAt_ = 0;     // its text
-  std::size_t nextEvent_ = 0;  // next event of current_
-  bool finished_ = false;      // the token at the end of input was taken
+  const Token* tokens_ = nullptr;  // current_'s tokens, and how many
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;          // next token of current_
+  const char* textAt_ = nullptr;  // its text
+  std::size_t nextEvent_ = 0;     // next event of current_
+  bool finished_ = false;         // the token at the end of input was taken
   std::string_view text_;
   std::uint32_t line_ = 0;
   bool ended_ = false;
