@@ -33,7 +33,7 @@ int frameMif::ScanMIF(framePass& pass) {
   if (engine_->scanInProgress) vAssertFailed("scanInProgress==FALSE", "frameMif", __LINE__);
   int depth = engine_->FileDepth();
   frameMifscan_BeginFile(file_.fullPath().str());
-  const int result = Parse(depth);
+  const int result = Parse(depth, file_.size());
   if (failure_.empty() && !endedInside_ && fileType_ != 0) CheckEndComment();
   return result;
 }
@@ -64,18 +64,20 @@ int frameMif::ScanMIFText(framePass& pass, std::string text) {
   engine_ = &frameMifscan();
   if (engine_->scanInProgress) vAssertFailed("scanInProgress==FALSE", "frameMif", __LINE__);
   int depth = engine_->FileDepth();
+  const std::size_t size = text.size();
   engine_->BeginText(std::move(text));
-  return Parse(depth);
+  return Parse(depth, size);
 }
 
-int frameMif::Parse(int depth) {
+int frameMif::Parse(int depth, std::uint64_t size) {
   warnings_.clear();
   failure_.clear();
   held_ = -1;
   strayCloses_ = 0;
   engine_->scanInProgress = true;
   frameMifscan_BeginScanner();
-  scanner_ = std::make_unique<frameMifTokenPipe>(*engine_);
+  // A thread pays for itself from a few hundred kilobytes on.
+  scanner_ = std::make_unique<frameMifTokenPipe>(*engine_, size >= kThreadedScanBytes);
 
   int& fileType = fileType_;
   fileType = 0;

@@ -29,6 +29,9 @@ class frameMif {
 
   explicit frameMif(kdtFileSet* owner = nullptr) : owner_(owner) {}
 
+  // Inputs from this size on are scanned on a thread of their own, ahead of the parser.
+  static constexpr std::uint64_t kThreadedScanBytes = 256 * 1024;
+
   kdtFileSet* owner() const { return owner_; }
 
   // Parses the pass's MIF file, calling the pass back. 1 when the file was parsed (syntax
@@ -60,8 +63,8 @@ class frameMif {
   void SetMessageStream(std::ostream* also) { messages_ = also; }
 
  private:
-  // Parses the input just opened; closes what is left open above `depth` files.
-  int Parse(int depth);
+  // Parses the input just opened (`size` bytes); closes what is left open above `depth` files.
+  int Parse(int depth, std::uint64_t size);
   // Warns when the file lacks the end comment of its type.
   void CheckEndComment();
   int Next();

@@ -21,15 +21,17 @@ constexpr std::size_t kKeptText = 1 << 20;
 
 }  // namespace
 
-frameMifTokenPipe::frameMifTokenPipe(frameMifScanner& scanner) : scanner_(scanner) {
-  for (std::size_t i = 0; i < kChunks; ++i) {
+frameMifTokenPipe::frameMifTokenPipe(frameMifScanner& scanner, bool threaded)
+    : scanner_(scanner), threaded_(threaded) {
+  for (std::size_t i = 0; i < (threaded ? kChunks : 1); ++i) {
     auto chunk = std::make_unique<Chunk>();
     chunk->tokens.reserve(kChunkTokens);
-    chunk->text.resize(kChunkText + 256);
+    chunk->text.resize(threaded ? kChunkText + 256 : 4096);
     empty_.push_back(chunk.get());
     chunks_.push_back(std::move(chunk));
   }
   scanner_.CaptureMessages(&captured_);
+  if (!threaded) return;
   thread_ = std::thread([this] { Run(); });
 #if defined(__linux__)
   // Named, so that profilers and process lists tell the scanner's thread from the parser's.
@@ -42,13 +44,18 @@ frameMifTokenPipe::~frameMifTokenPipe() {
 }
 
 void frameMifTokenPipe::Stop() {
-  if (!thread_.joinable()) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
+  stopped_ = true;
+  current_ = nullptr;
+  tokens_ = nullptr;
+  count_ = next_ = 0;
+  if (thread_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    freed_.notify_all();
+    thread_.join();
   }
-  freed_.notify_all();
-  thread_.join();
   scanner_.CaptureMessages(nullptr);
 }
 
@@ -62,12 +69,7 @@ void frameMifTokenPipe::Run() {
       chunk = empty_.front();
       empty_.pop_front();
     }
-    try {
-      Fill(*chunk);
-    } catch (...) {
-      chunk->failure = std::current_exception();
-      chunk->last = true;
-    }
+    FillOrFail(*chunk);
     const bool last = chunk->last;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -75,6 +77,15 @@ void frameMifTokenPipe::Run() {
     }
     ready_.notify_one();
     if (last) return;
+  }
+}
+
+void frameMifTokenPipe::FillOrFail(Chunk& chunk) {
+  try {
+    Fill(chunk);
+  } catch (...) {
+    chunk.failure = std::current_exception();
+    chunk.last = true;
   }
 }
 
@@ -132,6 +143,15 @@ std::uint32_t frameMifTokenPipe::NoteEvents(Chunk& chunk, int reopened) {
 }
 
 void frameMifTokenPipe::TakeChunk() {
+  if (!threaded_) {
+    // The reader's own thread fills the one chunk whenever it has been read.
+    current_ = nullptr;
+    count_ = next_ = 0;
+    if (stopped_) return;
+    FillOrFail(*chunks_.front());
+    Use(chunks_.front().get());
+    return;
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   if (current_) {
     if (current_->text.size() > kKeptText) {
@@ -146,18 +166,23 @@ void frameMifTokenPipe::TakeChunk() {
   // A stopped thread fills nothing more: what it left is all there is.
   if (full_.empty() && !thread_.joinable()) return;
   ready_.wait(lock, [this] { return !full_.empty(); });
-  current_ = full_.front();
+  Chunk* chunk = full_.front();
   full_.pop_front();
-  tokens_ = current_->tokens.data();
-  count_ = current_->tokens.size();
+  Use(chunk);
+}
+
+void frameMifTokenPipe::Use(Chunk* chunk) {
+  current_ = chunk;
+  tokens_ = chunk->tokens.data();
+  count_ = chunk->tokens.size();
   next_ = 0;
-  textAt_ = current_->text.data();
+  textAt_ = chunk->text.data();
   nextEvent_ = 0;
 }
 
 int frameMifTokenPipe::NextChunk() {
   text_ = {};
-  if (finished_) return 0;
+  if (finished_ || stopped_) return 0;
   while (next_ == count_) {
     if (current_ && current_->last) {
       // The failure the scanner's thread met stands where its next token would.

@@ -26,8 +26,10 @@
 class frameMifTokenPipe {
  public:
   // Starts reading `scanner`, whose input is open and which BeginScanner has reset. Until Stop
-  // (or the destructor) only the pipe's thread touches the scanner.
-  explicit frameMifTokenPipe(frameMifScanner& scanner);
+  // (or the destructor) only the pipe's thread touches the scanner. Not `threaded`, the reader's
+  // own thread fills one chunk whenever it has read it (small inputs: no thread to start), with
+  // the same result.
+  explicit frameMifTokenPipe(frameMifScanner& scanner, bool threaded = true);
   ~frameMifTokenPipe();
   frameMifTokenPipe(const frameMifTokenPipe&) = delete;
   frameMifTokenPipe& operator=(const frameMifTokenPipe&) = delete;
@@ -60,7 +62,7 @@ class frameMifTokenPipe {
     return r;
   }
   // Ends the scanner's thread (what it read ahead is dropped, messages included); the scanner is
-  // the caller's again. The reader's view above stays as it was.
+  // the caller's again. The reader's view above stays as it was; GetToken gives 0 from then on.
   void Stop();
 
  private:
@@ -89,6 +91,10 @@ class frameMifTokenPipe {
 
   void Run();
   void Fill(Chunk& chunk);
+  // Fill, a failure kept in the chunk for the reader to meet at its place.
+  void FillOrFail(Chunk& chunk);
+  // Makes `chunk` the one the reader takes its tokens from.
+  void Use(Chunk* chunk);
   // Records what changed in the scanner's state with the token just read; the number of events.
   std::uint32_t NoteEvents(Chunk& chunk, int reopened);
   // The reader's next chunk: blocks until the scanner's thread has one.
@@ -98,6 +104,7 @@ class frameMifTokenPipe {
   void TakeEvents(std::uint32_t count);
 
   frameMifScanner& scanner_;
+  const bool threaded_;
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::mutex mutex_;
   std::condition_variable ready_;  // a chunk was filled, or the thread was asked to stop
@@ -120,6 +127,7 @@ class frameMifTokenPipe {
   const char* textAt_ = nullptr;  // its text
   std::size_t nextEvent_ = 0;     // next event of current_
   bool finished_ = false;         // the token at the end of input was taken
+  bool stopped_ = false;          // Stop was called
   std::string_view text_;
   std::uint32_t line_ = 0;
   bool ended_ = false;

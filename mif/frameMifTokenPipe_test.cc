@@ -58,7 +58,7 @@ std::string Direct(const std::string& text) {
   return out;
 }
 
-std::string Piped(const std::string& text) {
+std::string Piped(const std::string& text, bool threaded = true) {
   frameMifScanner& s = frameMifscan();
   std::ostringstream messages;
   s.SetMessageStream(&messages);
@@ -66,7 +66,7 @@ std::string Piped(const std::string& text) {
   s.BeginScanner();
   std::string out;
   {
-    frameMifTokenPipe pipe(s);
+    frameMifTokenPipe pipe(s, threaded);
     out = Trace(pipe, messages);
   }
   s.SetMessageStream(nullptr);
@@ -109,6 +109,7 @@ TEST(frameMifTokenPipe, ReadersSeeWhatTheScannerGives) {
   for (const std::string& input : inputs) {
     const std::string direct = Direct(input);
     ASSERT_EQ(Piped(input), direct) << input.substr(0, 200);
+    ASSERT_EQ(Piped(input, false), direct) << input.substr(0, 200);
     EXPECT_EQ(frameMifscan().FileDepth(), 0);
   }
   // The cases do say something: messages, strays, a zero byte, a reopened statement, both ends.
@@ -120,28 +121,30 @@ TEST(frameMifTokenPipe, ReadersSeeWhatTheScannerGives) {
 }
 
 TEST(frameMifTokenPipe, ReaderThatStopsEarlyDropsWhatWasReadAhead) {
-  frameMifScanner& s = frameMifscan();
-  std::ostringstream messages;
-  s.SetMessageStream(&messages);
   // Every paragraph holds an unknown value word, so the scanner has messages ready far ahead.
   std::string text = kHead;
   for (int i = 0; i < 20000; ++i) text += "<TextFlow <Para <ParaLine <Char Sideways>>>>\n";
-  s.BeginText(text);
-  s.BeginScanner();
-  {
-    frameMifTokenPipe pipe(s);
-    int messagesTaken = 0;
-    for (int i = 0; i < 9; ++i) pipe.GetToken();  // up to the first unknown word
-    messagesTaken = static_cast<int>(messages.str().size());
-    EXPECT_GT(messagesTaken, 0);
-    pipe.Stop();
-    EXPECT_EQ(static_cast<int>(messages.str().size()), messagesTaken);
-    EXPECT_FALSE(pipe.AtEnd());
+  for (bool threaded : {true, false}) {
+    frameMifScanner& s = frameMifscan();
+    std::ostringstream messages;
+    s.SetMessageStream(&messages);
+    s.BeginText(text);
+    s.BeginScanner();
+    {
+      frameMifTokenPipe pipe(s, threaded);
+      for (int i = 0; i < 9; ++i) pipe.GetToken();  // up to the first unknown word
+      const std::size_t taken = messages.str().size();
+      EXPECT_GT(taken, 0u);
+      pipe.Stop();
+      EXPECT_EQ(messages.str().size(), taken);
+      EXPECT_FALSE(pipe.AtEnd());
+      EXPECT_EQ(pipe.GetToken(), 0);  // nothing more comes once stopped
+    }
+    s.CloseFile();
+    s.SetMessageStream(nullptr);
+    // The scanner reads the next input as if nothing had happened.
+    EXPECT_EQ(Piped(kHead + "<TextFlow>\n", threaded), Direct(kHead + "<TextFlow>\n"));
   }
-  s.CloseFile();
-  s.SetMessageStream(nullptr);
-  // The scanner reads the next input as if nothing had happened.
-  EXPECT_EQ(Piped(kHead + "<TextFlow>\n"), Direct(kHead + "<TextFlow>\n"));
 }
 
 }  // namespace
