@@ -172,6 +172,16 @@ void frameMifTokenPipe::TakeChunk() {
 }
 
 void frameMifTokenPipe::Use(Chunk* chunk) {
+  // A chunk filled on another core lies in that core's cache: ask for all of it at once, so that
+  // the reader finds it near instead of waiting at every line.
+  if (threaded_) {
+    const char* tokens = reinterpret_cast<const char*>(chunk->tokens.data());
+    const std::size_t tokenBytes = chunk->tokens.size() * sizeof(Token);
+    for (std::size_t at = 0; at < tokenBytes; at += 64) __builtin_prefetch(tokens + at);
+    for (std::size_t at = 0; at < chunk->textSize; at += 64) {
+      __builtin_prefetch(chunk->text.data() + at);
+    }
+  }
   current_ = chunk;
   tokens_ = chunk->tokens.data();
   count_ = chunk->tokens.size();
