@@ -2,10 +2,10 @@
 // scan, convert, writing the pages), beside mifwalk (the floor: one byte-at-a-time pass doing the
 // least work any MIF scanner must do), on the same files in the same run: the largest corpus
 // files and a synthetic file of over 100 MB made by repeating the text flows of the largest one.
-// Prints MB/s of input, the ratio docweave/mifwalk, each program's peak memory and the size of
-// the largest page written, which is what the converter's peak memory may grow with. A child's
-// peak counts the harness's own memory until the child starts its program, so the table also
-// gives that floor (the peak of /bin/true started the same way).
+// Prints MB/s of input, the ratio docweave/mifwalk, docweave's CPU time, each program's peak memory
+// and the size of the largest page written, which is what the converter's peak memory may grow
+// with. A child's peak counts the harness's own memory until the child starts its program, so the
+// table also gives that floor (the peak of /bin/true started the same way).
 //   convert_bench [benchmark flags]
 //   convert_bench --synthetic FROM TO BYTES   (used by the run to make the synthetic file)
 #include <benchmark/benchmark.h>
@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 struct Measure {
   double convertSeconds = 0, walkSeconds = 0;
+  double convertCpuSeconds = 0;  // user and system time of one conversion, all its threads
   long convertPeakKb = 0, walkPeakKb = 0;
   std::uint64_t bytes = 0, largestPage = 0;
 };
@@ -46,11 +47,13 @@ void BM_docweave(benchmark::State& state, std::string path, std::string template
   const std::string name = fs::path(path).filename().string();
   const std::string converter = (benchSelfDir().parent_path() / "fmhome" / "docweave").string();
   long peak = 0;
+  double cpu = 0;
   for (auto _ : state) {
     benchChildCost cost;
     const bool ran = benchRunChild({converter, "convert", "--template", templateFile, name}, &cost,
                                    nullptr, dir);
     peak = cost.peakKb;
+    cpu += cost.cpuSeconds;
     if (!ran) {
       state.SkipWithError("docweave convert failed");
       break;
@@ -60,6 +63,7 @@ void BM_docweave(benchmark::State& state, std::string path, std::string template
   Measure& m = results[path];
   m.bytes = fs::file_size(path);
   m.convertPeakKb = peak;
+  if (state.iterations() > 0) m.convertCpuSeconds = cpu / static_cast<double>(state.iterations());
   for (const auto& item : fs::directory_iterator(dir)) {
     if (item.path().filename() != name) m.largestPage = std::max(m.largestPage, item.file_size());
   }
@@ -170,15 +174,18 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\n%-52s %9s %13s %12s %8s %15s %13s %13s\n", "file", "MB", "docweave MB/s",
-              "mifwalk MB/s", "ratio", "docweave peak", "mifwalk peak", "largest page");
+  // The converter reads on two threads (the scanner runs ahead of the parser): its CPU time is
+  // given beside its wall time, and the ratio is of wall times.
+  std::printf("\n%-52s %9s %13s %12s %8s %13s %15s %13s %13s\n", "file", "MB", "docweave MB/s",
+              "mifwalk MB/s", "ratio", "docweave CPU", "docweave peak", "mifwalk peak",
+              "largest page");
   for (const auto& [path, m] : results) {
     if (m.convertSeconds <= 0 || m.walkSeconds <= 0) continue;
     const double mb = static_cast<double>(m.bytes) / 1e6;
-    std::printf("%-52s %9.1f %13.1f %12.1f %8.2f %11ld KiB %9ld KiB %9llu KiB\n",
+    std::printf("%-52s %9.1f %13.1f %12.1f %8.2f %9.0f ms %11ld KiB %9ld KiB %9llu KiB\n",
                 fs::path(path).filename().c_str(), mb, mb / m.convertSeconds, mb / m.walkSeconds,
-                m.walkSeconds / m.convertSeconds, m.convertPeakKb, m.walkPeakKb,
-                static_cast<unsigned long long>(m.largestPage / 1024));
+                m.walkSeconds / m.convertSeconds, m.convertCpuSeconds * 1e3, m.convertPeakKb,
+                m.walkPeakKb, static_cast<unsigned long long>(m.largestPage / 1024));
   }
   benchChildCost floorRun;
   benchRunChild({"/bin/true"}, &floorRun);
