@@ -252,6 +252,59 @@ std::string_view kdtMacroArgument(const vSlist& arguments, std::size_t index) {
   return static_cast<const vString*>(member)->view();
 }
 
+std::optional<kdtMacroPlan> kdtMacroPlan::Compile(std::string_view text) {
+  kdtMacroPlan plan;
+  kdtMacroscan scanner(text);
+  std::string literal;
+  auto endLiteral = [&] {
+    if (literal.empty()) return;
+    plan.literalSize_ += literal.size();
+    plan.pieces_.push_back({0, vString(std::move(literal))});
+    literal.clear();
+  };
+  for (kdtMacroscanToken t = scanner.next(); t.kind != Kind::kEnd; t = scanner.next()) {
+    switch (t.kind) {
+      // Outside any call the expander copies these as they come.
+      case Kind::kText:
+      case Kind::kEscaped:
+      case Kind::kSeparator:
+      case Kind::kEndOfCall:
+      case Kind::kEndOfFilter:
+        literal.append(t.text);
+        break;
+      case Kind::kReference:
+      case Kind::kSilentReference:
+        endLiteral();
+        plan.pieces_.push_back(
+            {t.kind == Kind::kReference ? kdtMacroReference : kdtMacroSilentReference,
+             vString(t.name)});
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  endLiteral();
+  return plan;
+}
+
+void kdtMacroPlan::Expand(kdtMacroCallback callback, void* userData, vString& text) const {
+  ScanGuard guard;
+  std::string out;
+  out.reserve(literalSize_ + 64);
+  vString result;
+  for (const Piece& piece : pieces_) {
+    if (piece.kind == 0) {
+      out.append(piece.text.view());
+      continue;
+    }
+    result.clear();
+    if (callback == nullptr) continue;
+    callback(piece.kind, piece.text, noArguments_, result, userData);
+    if (piece.kind == kdtMacroReference) out.append(result.view());
+  }
+  text = vString(std::move(out));
+}
+
 void kdtMacro::Expand(kdtMacroCallback callback, void* userData) {
   ScanGuard guard;
   const vString input = text_;  // shares the text; the scanner reads it while text_ is rebuilt

@@ -6,11 +6,12 @@
 #define DOCWEAVE_TEMPLATE_KDTMACRO_H_
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
+#include <vector>
 
+#include "support/vSlist.h"
 #include "support/vString.h"
-
-class vSlist;
 
 // How a name was written, as the callback receives it.
 enum kdtMacroKind : int {
@@ -61,6 +62,29 @@ class kdtMacro {
   vString& text_;
   vString error_;
   bool failed_ = false;
+};
+
+// A macro text of literal text and references only ("$NAME;", "@NAME;"), tokenised once and then
+// expanded as often as needed: the paragraph and character macros of a template are of this
+// kind and are expanded once per paragraph or run. Any other text (a call, a filter, an error)
+// is declined and goes through kdtMacro.
+class kdtMacroPlan {
+ public:
+  // The plan of `text`, or nothing when the text holds more than text and references.
+  static std::optional<kdtMacroPlan> Compile(std::string_view text);
+
+  // `text` becomes the expansion kdtMacro gives the text compiled, with the same callbacks in
+  // the same order. The same one-expansion-at-a-time rule holds.
+  void Expand(kdtMacroCallback callback, void* userData, vString& text) const;
+
+ private:
+  struct Piece {
+    int kind = 0;  // 0: literal text; else kdtMacroReference or kdtMacroSilentReference
+    vString text;  // the text, or the name referred to
+  };
+  std::vector<Piece> pieces_;
+  std::size_t literalSize_ = 0;
+  vSlist noArguments_;
 };
 
 #endif  // DOCWEAVE_TEMPLATE_KDTMACRO_H_

@@ -205,6 +205,58 @@ const CallCase kCallCases[] = {
 INSTANTIATE_TEST_SUITE_P(kdtMacro, CallTable, testing::ValuesIn(kCallCases),
                          [](const testing::TestParamInfo<CallCase>& i) { return i.param.name; });
 
+// A plan gives what the expander gives, callbacks included, for every text it accepts; it
+// accepts text and references only.
+TEST(kdtMacroPlan, AgreesWithTheExpander) {
+  std::vector<std::pair<std::string, std::map<std::string, std::string>>> texts;
+  for (const ExpandCase& c : kExpandCases) texts.emplace_back(c.text, c.values);
+  for (const CallCase& c : kCallCases)
+    texts.emplace_back(c.text, std::map<std::string, std::string>{});
+  texts.push_back({"<p id=\"$AUTOTAG;\">$PGFNUMBER;$Body;</p>\r\n\r\n@S;$Body;",
+                   {{"AUTOTAG", "12"}, {"Body", "text"}, {"S", "s"}}});
+  texts.push_back({std::string(3000, 'x') + "$A;" + std::string(2000, 'y'), {{"A", "a"}}});
+  int compiled = 0;
+  for (const auto& [text, values] : texts) {
+    SCOPED_TRACE(text);
+    std::optional<kdtMacroPlan> plan = kdtMacroPlan::Compile(text);
+    Names general{values, {}};
+    Result expected = Expand(text, general);
+    if (!plan) continue;
+    ++compiled;
+    EXPECT_EQ(expected.error, "");
+    Names planned{values, {}};
+    vString out("left over");
+    plan->Expand(&Names::Callback, &planned, out);
+    EXPECT_EQ(out.str(), expected.text);
+    EXPECT_EQ(planned.calls, general.calls);
+    // A plan is expanded again and again with the same result.
+    plan->Expand(&Names::Callback, &planned, out);
+    EXPECT_EQ(out.str(), expected.text);
+  }
+  EXPECT_GE(compiled, 8);  // the plain texts of the tables were compared, not skipped
+}
+
+TEST(kdtMacroPlan, TakesTextAndReferencesOnly) {
+  const struct {
+    const char* text;
+    bool compiles;
+  } cases[] = {
+      {"", true},         {"plain <p>; ) , ]; [ \\$A;", true},
+      {"$A;@B;", true},   {"$A(1);", false},
+      {"@A(1);", false},  {"$A[\"b\"];", false},
+      {"f(x)[1]", false}, {"$ A;", false},
+      {"a\xE9", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(kdtMacroPlan::Compile(c.text).has_value(), c.compiles) << c.text;
+}
+
+TEST(kdtMacroPlan, NullCallbackProducesNothingForReferences) {
+  vString out;
+  kdtMacroPlan::Compile("<$A;|@B;>")->Expand(nullptr, nullptr, out);
+  EXPECT_EQ(out, "<|>");
+}
+
 TEST(kdtMacro, NullCallbackProducesNothingForReferences) {
   vString text("<$A;|$B(x);|$C[\"a\"];|@D;>");
   kdtMacro macro(text);
