@@ -61,6 +61,8 @@ frameConvertPass::frameConvertPass(kdtFileSet& fileSet, int fileIndex)
   frameStatus("Translating \"" + Document().name() + "\" ...");
 
   for (const char* name : {"AUTOTAG", "LINKTAG", "PGFNUMBER"}) textBuiltins_[name] = vString();
+  autoTag_ = &textBuiltins_["AUTOTAG"];
+  pgfNumber_ = &textBuiltins_["PGFNUMBER"];
   vString date, time;
   frameNow(&date, &time);
   textBuiltins_["DATE"] = date;
@@ -80,6 +82,10 @@ frameConvertPass::frameConvertPass(kdtFileSet& fileSet, int fileIndex)
         entry_->runtime().findShared(vString(frameMarginTextKey)));
   graphicTextOn_ = options && options->intField(kdtTok::GraphicText, 0) != 0;
   inferCharactersOn_ = options && options->intField(kdtTok::InferCharacters, 0) != 0;
+  // The template stays as it is during the conversion.
+  if (const kdtMacros* macros = entry_->macros())
+    if (const kdtMacros_Entry* user = macros->entry(kdtTok::User))
+      if (const kdtTextHash* table = user->table(); table && !table->empty()) userMacros_ = table;
   StartOutputFiles();
   StartImages();
   contents_ = std::dynamic_pointer_cast<frameContents>(
@@ -109,8 +115,16 @@ const vFile& frameConvertPass::MifFile() {
 }
 
 const vString* frameConvertPass::TextBuiltin(std::string_view name) const {
-  auto it = textBuiltins_.find(std::string(name));
+  auto it = textBuiltins_.find(name);
   return it == textBuiltins_.end() ? nullptr : &it->second;
+}
+
+void frameConvertPass::SetTextBuiltin(const vString& name, const vString& value) {
+  auto it = textBuiltins_.find(name.view());
+  if (it == textBuiltins_.end())
+    textBuiltins_.emplace(name.str(), value);
+  else
+    it->second = value;
 }
 
 const vFile* frameConvertPass::FileBuiltin(std::string_view name) const {
@@ -123,16 +137,34 @@ const vFile* frameConvertPass::FileBuiltin(std::string_view name) const {
 vString frameConvertPass::ExpandMacro(const vString& name, const vString& content,
                                       const vString& macro, int generate) {
   generate_ = generate;
-  elementName_ = name;
-  elementContent_ = content;
-  vString text = frameReplaceLineFeeds(macro, lineEndings_);
-  kdtMacro expander(text);
-  expander.Expand(&frameConvertPass::MacroCallback, this);
-  if (expander.HasError()) {
-    macroErrors_.Note(entry_->linkedStyleSet(), name, macro, expander.ErrorText());
+  elementName_ = &name;
+  elementContent_ = &content;
+  vString text;
+  if (const kdtMacroPlan* plan = MacroPlan(macro)) {
+    plan->Expand(&frameConvertPass::MacroCallback, this, text);
+  } else {
+    text = frameReplaceLineFeeds(macro, lineEndings_);
+    kdtMacro expander(text);
+    expander.Expand(&frameConvertPass::MacroCallback, this);
+    if (expander.HasError()) {
+      macroErrors_.Note(entry_->linkedStyleSet(), name, macro, expander.ErrorText());
+    }
   }
+  elementName_ = elementContent_ = nullptr;
   generate_ = 0;
   return text;
+}
+
+const kdtMacroPlan* frameConvertPass::MacroPlan(const vString& macro) {
+  auto it = macroPlans_.find(macro.view());
+  if (it == macroPlans_.end()) {
+    // A template has a few dozen macro texts; a bound keeps odd ones from piling up.
+    if (macroPlans_.size() >= 1024) return nullptr;
+    std::optional<kdtMacroPlan> plan =
+        kdtMacroPlan::Compile(frameReplaceLineFeeds(macro, lineEndings_));
+    it = macroPlans_.emplace(macro.str(), std::move(plan)).first;
+  }
+  return it->second ? &*it->second : nullptr;
 }
 
 void frameConvertPass::MacroCallback(int kind, const vString& name, const vSlist& arguments,
@@ -145,16 +177,15 @@ void frameConvertPass::Callback(int kind, const vString& name, const vSlist& arg
   output.clear();
   switch (kind) {
     case kdtMacroReference: {
-      if (name == elementName_) {
-        output = elementContent_;
+      if (elementName_ && name == *elementName_) {
+        output = *elementContent_;
         return;
       }
-      if (const kdtMacros* macros = entry_->macros())
-        if (const kdtMacros_Entry* user = macros->entry(kdtTok::User))
-          if (const vString* text = user->valueAs(name.view())) {
-            output = frameReplaceLineFeeds(*text, lineEndings_);
-            return;
-          }
+      if (userMacros_)
+        if (const vString* text = vCast<const vString>(userMacros_->lookup(name.view()))) {
+          output = frameReplaceLineFeeds(*text, lineEndings_);
+          return;
+        }
       if (const vString* value = TextBuiltin(name.view())) output = *value;
       return;
     }
@@ -197,23 +228,26 @@ const vString& frameConvertPass::CurrentFont() {
   return *catalogFont_;
 }
 
-const kdtCharMapSet* frameConvertPass::CurrentCharMapSet() {
+const kdtCharMapping* frameConvertPass::CurrentCharMapping() {
   const vString& font = CurrentFont();
-  if (lastCharMapFont_ && *lastCharMapFont_ == font.view()) return lastCharMapSet_;
-  auto it = charMapSets_.find(font.view());
-  if (it == charMapSets_.end()) {
+  if (lastCharMapFont_ && *lastCharMapFont_ == font.view()) return lastCharMapping_;
+  auto it = charMappings_.find(font.view());
+  if (it == charMappings_.end()) {
     const kdtSelection_CharMapSets* sets = fileSet_.charMapSets();
     const kdtCharMapSet* set = sets ? ResolveCharMapSet(*entry_, *sets, font.view()) : nullptr;
-    it = charMapSets_.emplace(font.str(), set).first;
+    std::optional<kdtCharMapping> mapping;
+    if (set) mapping = PrepareCharMapping(*set);
+    it = charMappings_.emplace(font.str(), mapping).first;
   }
   lastCharMapFont_ = &it->first;
-  lastCharMapSet_ = it->second;
-  return it->second;
+  lastCharMapping_ = it->second ? &*it->second : nullptr;
+  return lastCharMapping_;
 }
 
 vString frameConvertPass::MapText(const vString& text, bool passThrough) {
   vString mapped = text;
-  if (const kdtCharMapSet* set = CurrentCharMapSet()) MapCharacters(mapped, *set, passThrough);
+  if (const kdtCharMapping* mapping = CurrentCharMapping())
+    MapCharacters(mapped, *mapping, passThrough);
   FitForHtml(mapped);
   return mapped;
 }
@@ -224,8 +258,8 @@ void frameConvertPass::FitForHtml(vString& text) {
 
 vString frameConvertPass::MapChar(const vString& keyword, bool passThrough) {
   vString mapped = keyword;
-  if (const kdtCharMapSet* set = CurrentCharMapSet())
-    MapSymbol(mapped, *set, passThrough);
+  if (const kdtCharMapping* mapping = CurrentCharMapping())
+    MapSymbol(mapped, *mapping, passThrough);
   else
     mapped.clear();
   FitForHtml(mapped);
@@ -241,7 +275,7 @@ bool frameConvertPass::ConditionPassThrough() const {
 }
 
 void frameConvertPass::Para_PgfNumString(const vString& text) {
-  textBuiltins_["PGFNUMBER"] = MapText(text, false);
+  *pgfNumber_ = MapText(text, false);
 }
 
 void frameConvertPass::ParaLine_String(const vString& text) {
@@ -355,31 +389,31 @@ void frameConvertPass::FlushRun(const vString& newTag) {
   jumpStart_ = 0;
 }
 
-frameLevelStyle frameConvertPass::LevelStyle(const vString& tag) const {
-  auto cached = levelStyles_.find(tag.str());
+const frameLevelStyle& frameConvertPass::LevelStyle(const vString& tag) const {
+  // Styles resolve the same way all through the pass, so a tag without one is kept too.
+  auto cached = levelStyles_.find(tag.view());
   if (cached != levelStyles_.end()) return cached->second;
   frameLevelStyle level;
-  const kdtStyle_Data* style = Style(kdtTok::Paragraphs, tag.view(), &level.name);
-  if (!style) return level;
-  level.level = style->intField(kdtTok::Level, -1);
-  level.open = style->stringField(kdtTok::Open);
-  level.close = style->stringField(kdtTok::Close);
-  level.openPad = style->stringField(kdtTok::OpenPad);
-  level.closePad = style->stringField(kdtTok::ClosePad);
-  levelStyles_.emplace(tag.str(), level);
-  return level;
+  if (const kdtStyle_Data* style = Style(kdtTok::Paragraphs, tag.view(), &level.name)) {
+    level.level = style->intField(kdtTok::Level, -1);
+    level.open = style->stringField(kdtTok::Open);
+    level.close = style->stringField(kdtTok::Close);
+    level.openPad = style->stringField(kdtTok::OpenPad);
+    level.closePad = style->stringField(kdtTok::ClosePad);
+  }
+  return levelStyles_.emplace(tag.str(), std::move(level)).first->second;
 }
 
 vString frameConvertPass::PageAnchor(std::int32_t unique) {
   // The anchors of table and footnote paragraphs are taken too, on whatever page they land.
   int& seen = pageAnchors_[unique];
   for (;;) {
-    vString anchor = vInt(unique).text();
+    std::string anchor = std::to_string(unique);
     if (++seen > 1) {
       anchor += '-';
-      anchor += vInt(seen).text();
+      anchor += std::to_string(seen);
     }
-    if (apartIds_.empty() || !apartIds_.count(anchor.view())) return anchor;
+    if (apartIds_.empty() || !apartIds_.count(anchor)) return vString(std::move(anchor));
   }
 }
 
@@ -392,8 +426,7 @@ void frameConvertPass::Para_End() {
     bool newFile = ParagraphOptions(pgfTag_) & frameOptionNewFile;
     if (newFile) pageAnchors_.clear();  // the paragraph is the first of the next page
     // A margin note written beside another paragraph takes its anchor there.
-    if (!margin_ || !margin_->IsPlaced(flowParagraph()))
-      textBuiltins_["AUTOTAG"] = PageAnchor(paraUnique_);
+    if (!margin_ || !margin_->IsPlaced(flowParagraph())) *autoTag_ = PageAnchor(paraUnique_);
     FlushRun(vString());
     if (newFile) CutBeforeNewFile();
     // The notes this paragraph refers to belong to the page it is on.
@@ -406,8 +439,9 @@ void frameConvertPass::Para_End() {
     if (style) NestInferredHeading(tag, &style, &name);
     if (style) {
       auto lookup = [this](const vString& tag) { return LevelStyle(tag); };
-      vString macro = levels_.Enter(tag, LevelStyle(tag), lookup) + style->macro();
-      textBuiltins_[name.str()] = paragraphText_;
+      vString macro = levels_.Enter(tag, LevelStyle(tag), lookup);
+      macro = macro.empty() ? style->macro() : macro + style->macro();
+      SetTextBuiltin(name, paragraphText_);
       const vString text = ExpandMacro(name, paragraphContent_, macro, 0);
       ParagraphWritten(pgfTag_, text);
       fileBody_ += text;
@@ -420,7 +454,7 @@ void frameConvertPass::Para_End() {
   paragraphNotes_.clear();
   anchoredHere_.clear();
   blankAfterLabels_ = false;
-  textBuiltins_["PGFNUMBER"] = vString();
+  pgfNumber_->clear();
   paragraphText_.clear();
   paragraphContent_.clear();
   runText_.clear();

@@ -27,10 +27,12 @@
 #include "passes/framePageFile.h"
 #include "passes/framePassBase.h"
 #include "passes/frameTable.h"
+#include "template/kdtLookups.h"
+#include "template/kdtMacro.h"
 
-class kdtCharMapSet;
 class kdtExternFile_Data;
 class kdtExternFiles_Entry;
+class kdtTextHash;
 class vSlist;
 
 // Every line feed of `text` replaced by `lineEndings`.
@@ -170,9 +172,10 @@ class frameConvertPass : public framePassBase {
   // Makes mapped document text fit for a page, decoding through the current font.
   void FitForHtml(vString& text);
   const vString& CurrentFont();
-  const kdtCharMapSet* CurrentCharMapSet();
+  // The character mapping of the current font; null when no set applies.
+  const kdtCharMapping* CurrentCharMapping();
   bool ConditionPassThrough() const;
-  frameLevelStyle LevelStyle(const vString& tag) const;
+  const frameLevelStyle& LevelStyle(const vString& tag) const;
   // The anchor ("AUTOTAG") of a body paragraph with Unique `unique`: the number itself the
   // first time the page meets it, then the number, "-" and the count, so that every anchor of a
   // page is unique (MIF files repeat Uniques, and a paragraph without one counts as 0). Links
@@ -223,7 +226,9 @@ class frameConvertPass : public framePassBase {
   int generate_ = 0;
   int softHyphenPending_ = 0;
   vString runText_, paragraphText_, paragraphContent_, fileBody_;
-  vString elementContent_, elementName_;
+  // The element being expanded and its content, during ExpandMacro.
+  const vString* elementContent_ = nullptr;
+  const vString* elementName_ = nullptr;
   vString xrefSourceTag_;
   // Cross-references for the web (WebXRefs): the document's formats by name, and the format,
   // target and printed text of the open cross-reference whose text is written from its format.
@@ -246,12 +251,21 @@ class frameConvertPass : public framePassBase {
   std::optional<vString> xrefRunTag_;
   frameLevels levels_;
   std::map<std::string, vFile> fileBuiltins_;
-  std::unordered_map<std::string, vString> textBuiltins_;
   // Lookups by the text of a vString, without making a std::string of it.
   struct IdHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
   };
+  std::unordered_map<std::string, vString, IdHash, std::equal_to<>> textBuiltins_;
+  // The built-ins every paragraph sets, and setting one by name.
+  vString* autoTag_ = nullptr;
+  vString* pgfNumber_ = nullptr;
+  void SetTextBuiltin(const vString& name, const vString& value);
+  // The template's user macros (null when there are none), and the plans of the macro texts
+  // met so far by their text, empty for a text that is not plain.
+  const kdtTextHash* userMacros_ = nullptr;
+  std::unordered_map<std::string, std::optional<kdtMacroPlan>, IdHash, std::equal_to<>> macroPlans_;
+  const kdtMacroPlan* MacroPlan(const vString& macro);
   std::unordered_map<std::string, vString, IdHash, std::equal_to<>> catalogFonts_;
   std::unordered_map<int, vString> frameImages_;
   std::unordered_map<std::int32_t, int> pageAnchors_;  // Unique -> paragraphs of the page with it
@@ -262,16 +276,18 @@ class frameConvertPass : public framePassBase {
 
   vString lineEndings_;
   vString emptyFont_;
-  std::unordered_map<std::string, const kdtCharMapSet*, IdHash, std::equal_to<>>
-      charMapSets_;  // font -> set
-  // The last answers of CurrentFont (for the format catalogFontTag_) and CurrentCharMapSet.
+  // font -> the mapping of its set (none without a set)
+  std::unordered_map<std::string, std::optional<kdtCharMapping>, IdHash, std::equal_to<>>
+      charMappings_;
+  // The last answers of CurrentFont (for the format catalogFontTag_) and CurrentCharMapping.
   const vString* catalogFont_ = nullptr;
   vString catalogFontTag_;
   const std::string* lastCharMapFont_ = nullptr;
-  const kdtCharMapSet* lastCharMapSet_ = nullptr;
+  const kdtCharMapping* lastCharMapping_ = nullptr;
   std::unordered_map<std::string, vFile, IdHash, std::equal_to<>>
       xrefTargets_;                                                       // XRefSrcFile -> document
-  mutable std::unordered_map<std::string, frameLevelStyle> levelStyles_;  // tag -> level texts
+  // tag -> level texts
+  mutable std::unordered_map<std::string, frameLevelStyle, IdHash, std::equal_to<>> levelStyles_;
   int written_ = 1;
   frameMacroErrors macroErrors_;
   frameHtmlTextReport htmlText_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "template/kdtEFiles.h"
@@ -147,19 +148,38 @@ bool MapRuns(std::string_view in, std::size_t maxSize, Starts&& starts, Lengths&
 
 }  // namespace
 
+kdtCharMapping PrepareCharMapping(const kdtCharMapSet& set) {
+  kdtCharMapping mapping;
+  if (const kdtCharMapSet_Entry* normal = set.entry(kdtTok::Normal)) {
+    mapping.maxSize = normal->maxCharSize();
+    mapping.table = normal->table();
+    mapping.passTable = normal->passThrough();
+    mapping.index = normal->index(mapping.table, mapping.passTable);
+  }
+  if (const kdtCharMapSet_Entry* symbolic = set.entry(kdtTok::Symbolic)) {
+    mapping.symbols = symbolic->table();
+    mapping.symbolPass = symbolic->passThrough();
+  }
+  return mapping;
+}
+
 void MapCharacters(vString& text, const kdtCharMapSet& set, bool passThrough) {
-  const kdtCharMapSet_Entry* normal = set.entry(kdtTok::Normal);
-  if (!normal) return;
-  const int maxSize = normal->maxCharSize();
-  const kdtTextHash* table = normal->table();
-  const kdtHash_vString* passTable = normal->passThrough();
-  const kdtHash_vString* pass = passThrough ? passTable : nullptr;
-  if (maxSize <= 0 || (!table && !pass)) return;
+  MapCharacters(text, PrepareCharMapping(set), passThrough);
+}
+
+void MapSymbol(vString& name, const kdtCharMapSet& set, bool passThrough) {
+  MapSymbol(name, PrepareCharMapping(set), passThrough);
+}
+
+void MapCharacters(vString& text, const kdtCharMapping& mapping, bool passThrough) {
+  const kdtTextHash* table = mapping.table;
+  const kdtHash_vString* pass = passThrough ? mapping.passTable : nullptr;
+  if (mapping.maxSize <= 0 || (!table && !pass)) return;
   const std::string_view in = text.view();
-  const std::size_t longest = static_cast<std::size_t>(maxSize);
+  const std::size_t longest = static_cast<std::size_t>(mapping.maxSize);
   std::string out;
   bool changed = false;
-  if (const kdtCharMapIndex* index = normal->index(table, passTable)) {
+  if (const kdtCharMapIndex* index = mapping.index) {
     // The index, kept with the entry, knows the sources of both tables: most characters start
     // none and are copied without a lookup, and only the lengths sources have are tried.
     changed = MapRuns(
@@ -184,16 +204,13 @@ void MapCharacters(vString& text, const kdtCharMapSet& set, bool passThrough) {
         },
         out);
   }
-  if (changed) text = vString(out);
+  if (changed) text = vString(std::move(out));
 }
 
-void MapSymbol(vString& name, const kdtCharMapSet& set, bool passThrough) {
-  const kdtCharMapSet_Entry* symbolic = set.entry(kdtTok::Symbolic);
-  const kdtHash_vString* pass = symbolic ? symbolic->passThrough() : nullptr;
-  const kdtTextHash* table = symbolic ? symbolic->table() : nullptr;
+void MapSymbol(vString& name, const kdtCharMapping& mapping, bool passThrough) {
   const vCollectable* value = nullptr;
-  if (passThrough && pass) value = pass->lookup(name);
-  if (!value && table) value = table->lookup(name);
+  if (passThrough && mapping.symbolPass) value = mapping.symbolPass->lookup(name);
+  if (!value && mapping.symbols) value = mapping.symbols->lookup(name);
   name = kdtText(value);
 }
 

@@ -31,6 +31,20 @@ void MapCharacters(vString& text, const kdtCharMapSet& set, bool passThrough);
 // Replaces a special character's name by its Symbolic translation, or by "" when it has none.
 void MapSymbol(vString& name, const kdtCharMapSet& set, bool passThrough);
 
+// What the two above read of a set, found once for the many texts of a conversion. It holds
+// while the set and its tables stay as they are.
+struct kdtCharMapping {
+  int maxSize = 0;  // of the Normal entry; 0 without one
+  const kdtTextHash* table = nullptr;
+  const kdtHash_vString* passTable = nullptr;
+  const kdtCharMapIndex* index = nullptr;  // of table and passTable, when usable
+  const kdtTextHash* symbols = nullptr;
+  const kdtHash_vString* symbolPass = nullptr;
+};
+kdtCharMapping PrepareCharMapping(const kdtCharMapSet& set);
+void MapCharacters(vString& text, const kdtCharMapping& mapping, bool passThrough);
+void MapSymbol(vString& name, const kdtCharMapping& mapping, bool passThrough);
+
 // Adds every scanned format name that has no mapping yet, with an empty target.
 void SyncMappings(kdtMappings& mappings, const kdtScan_Styles& scanned);
 // Clears every target that names no style of `styleSet` (fonts: no set of `sets`).
