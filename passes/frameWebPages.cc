@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "support/vSlist.h"
 #include "template/kdtMacroFiles.h"
@@ -48,9 +49,12 @@ bool HrefOf(std::string_view text, std::size_t at, std::size_t tagEnd, std::stri
 }  // namespace
 
 int frameDropSelfLinks(vString& page, const std::vector<std::string>& selfNames) {
-  std::string text = page.str();
+  // Each pass copies what it keeps into a new text once, however many pieces it drops; a
+  // search goes on after a dropped piece as if the piece had never been there.
+  const std::string_view text = page.view();
+  std::string kept;
   int dropped = 0;
-  std::size_t at = 0;
+  std::size_t at = 0, copied = 0;
   while ((at = FindIgnoreCase(text, "<a ", at)) != std::string::npos) {
     std::size_t tagEnd = text.find('>', at);
     std::size_t close = tagEnd == std::string::npos ? tagEnd : FindIgnoreCase(text, "</a>", tagEnd);
@@ -62,24 +66,31 @@ int frameDropSelfLinks(vString& page, const std::vector<std::string>& selfNames)
     }
     std::size_t end = close + 4;
     if (end < text.size() && text[end] == ' ') ++end;
-    text.erase(at, end - at);
+    kept.append(text.substr(copied, at - copied));
+    copied = at = end;
     ++dropped;
   }
   if (dropped == 0) return 0;
-  at = 0;
-  while ((at = FindIgnoreCase(text, "<nav", at)) != std::string::npos) {
-    std::size_t close = FindIgnoreCase(text, "</nav>", at);
+  kept.append(text.substr(copied));
+  // Navigation left without any link goes too.
+  const std::string_view linked = kept;
+  std::string out;
+  at = copied = 0;
+  while ((at = FindIgnoreCase(linked, "<nav", at)) != std::string::npos) {
+    std::size_t close = FindIgnoreCase(linked, "</nav>", at);
     if (close == std::string::npos) break;
     std::size_t end = close + 6;
-    if (FindIgnoreCase(text.substr(0, close), "<a ", at) != std::string::npos) {
+    if (FindIgnoreCase(linked.substr(0, close), "<a ", at) != std::string::npos) {
       at = end;
       continue;
     }
-    if (end < text.size() && text[end] == '\r') ++end;
-    if (end < text.size() && text[end] == '\n') ++end;
-    text.erase(at, end - at);
+    if (end < linked.size() && linked[end] == '\r') ++end;
+    if (end < linked.size() && linked[end] == '\n') ++end;
+    out.append(linked.substr(copied, at - copied));
+    copied = at = end;
   }
-  page = vString(text);
+  out.append(linked.substr(copied));
+  page = vString(std::move(out));
   return dropped;
 }
 

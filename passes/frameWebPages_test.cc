@@ -29,6 +29,10 @@ TEST(frameDropSelfLinks, LeavesOutLinksToThePageAndNavigationLeftEmpty) {
       {"<nav><a href=\"out/a.htm\">First</a></nav>\r\n<p>", "<p>", 1},
       // A tag left open is left alone.
       {"<a href=\"a.htm\">First", "<a href=\"a.htm\">First", 0},
+      // Links one after another, and the navigations around them, each judged on its own.
+      {"<nav><a href=\"a.htm\">1</a> <a href=\"a.htm\">2</a> </nav>\nx<a href=\"a.htm\">3</a>"
+       "<nav><a href=\"a.htm\">4</a><a href=\"b.htm\">5</a></nav><nav></nav>y",
+       "x<nav><a href=\"b.htm\">5</a></nav>y", 4},
   };
   for (const SelfLinkCase& c : cases) {
     vString page(c.page);
