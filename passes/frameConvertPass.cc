@@ -228,8 +228,7 @@ const vString& frameConvertPass::CurrentFont() {
   return *catalogFont_;
 }
 
-const kdtCharMapping* frameConvertPass::CurrentCharMapping() {
-  const vString& font = CurrentFont();
+const kdtCharMapping* frameConvertPass::CharMapping(const vString& font) {
   if (lastCharMapFont_ && *lastCharMapFont_ == font.view()) return lastCharMapping_;
   auto it = charMappings_.find(font.view());
   if (it == charMappings_.end()) {
@@ -246,23 +245,25 @@ const kdtCharMapping* frameConvertPass::CurrentCharMapping() {
 
 vString frameConvertPass::MapText(const vString& text, bool passThrough) {
   vString mapped = text;
-  if (const kdtCharMapping* mapping = CurrentCharMapping())
+  const vString& font = CurrentFont();
+  if (const kdtCharMapping* mapping = CharMapping(font))
     MapCharacters(mapped, *mapping, passThrough);
-  FitForHtml(mapped);
+  FitForHtml(mapped, font);
   return mapped;
 }
 
-void frameConvertPass::FitForHtml(vString& text) {
-  frameHtmlText(text, true, CurrentFont().view(), TokenLine(), htmlText_);
+void frameConvertPass::FitForHtml(vString& text, const vString& font) {
+  frameHtmlText(text, true, font.view(), TokenLine(), htmlText_);
 }
 
 vString frameConvertPass::MapChar(const vString& keyword, bool passThrough) {
   vString mapped = keyword;
-  if (const kdtCharMapping* mapping = CurrentCharMapping())
+  const vString& font = CurrentFont();
+  if (const kdtCharMapping* mapping = CharMapping(font))
     MapSymbol(mapped, *mapping, passThrough);
   else
     mapped.clear();
-  FitForHtml(mapped);
+  FitForHtml(mapped, font);
   return mapped;
 }
 

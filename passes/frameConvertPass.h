@@ -169,11 +169,11 @@ class frameConvertPass : public framePassBase {
   void FlushRun(const vString& newTag);
   vString MapText(const vString& text, bool passThrough);
   vString MapChar(const vString& keyword, bool passThrough);
-  // Makes mapped document text fit for a page, decoding through the current font.
-  void FitForHtml(vString& text);
+  // Makes mapped document text fit for a page, decoding through `font`, the current font.
+  void FitForHtml(vString& text, const vString& font);
   const vString& CurrentFont();
-  // The character mapping of the current font; null when no set applies.
-  const kdtCharMapping* CurrentCharMapping();
+  // The character mapping of `font`; null when no set applies.
+  const kdtCharMapping* CharMapping(const vString& font);
   bool ConditionPassThrough() const;
   const frameLevelStyle& LevelStyle(const vString& tag) const;
   // The anchor ("AUTOTAG") of a body paragraph with Unique `unique`: the number itself the
@@ -279,7 +279,7 @@ class frameConvertPass : public framePassBase {
   // font -> the mapping of its set (none without a set)
   std::unordered_map<std::string, std::optional<kdtCharMapping>, IdHash, std::equal_to<>>
       charMappings_;
-  // The last answers of CurrentFont (for the format catalogFontTag_) and CurrentCharMapping.
+  // The last answers of CurrentFont (for the format catalogFontTag_) and CharMapping.
   const vString* catalogFont_ = nullptr;
   vString catalogFontTag_;
   const std::string* lastCharMapFont_ = nullptr;

@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -103,6 +106,16 @@ bool Forbidden(char32_t c) {
   return (c & 0xFFFE) == 0xFFFE;
 }
 
+// Whether all eight bytes of `x` are printable ASCII (0x20 to 0x7E): none has its high bit, none
+// is below 0x20, none is 0x7F. Each test is exact for the word as a whole.
+bool PrintableAscii(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  const std::uint64_t below = (x - kOnes * 0x20) & ~x & kHigh;
+  const std::uint64_t del = x ^ (kOnes * 0x7F);
+  const std::uint64_t isDel = (del - kOnes) & ~del & kHigh;
+  return ((x & kHigh) | below | isDel) == 0;
+}
+
 std::string Hex(unsigned v, int digits) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string out(static_cast<std::size_t>(digits), '0');
@@ -123,8 +136,17 @@ void frameHtmlText(vString& text, bool decode, std::string_view font, std::uint3
   std::size_t i = 0;
   // Most text is printable ASCII or valid UTF-8 of allowed characters: leave it untouched.
   for (std::size_t len; i < s.size(); i += len) {
+    // Printable ASCII, the common case, needs no decoding: eight bytes at a time where it can.
+    if (s.size() - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s.data() + i, sizeof word);
+      if (PrintableAscii(word)) {
+        len = 8;
+        continue;
+      }
+    }
     const unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b >= 0x20 && b < 0x7F) {  // printable ASCII, the common case, needs no decoding
+    if ((b >= 0x20 && b < 0x7F) || b == '\n' || b == '\r' || b == '\t') {
       len = 1;
       continue;
     }
@@ -152,5 +174,5 @@ void frameHtmlText(vString& text, bool decode, std::string_view font, std::uint3
       report.firstLine = line;
     }
   }
-  text = vString(out);
+  text = vString(std::move(out));
 }

@@ -51,4 +51,25 @@ TEST(frameHtmlText, WithoutDecodingEverythingForbiddenIsReplaced) {
   EXPECT_EQ(report.first, "U+0084, written as U+FFFD");
 }
 
+// Long runs are checked several bytes at a time: any one byte that is not allowed, wherever it
+// stands in a run, is still found and replaced, and every allowed one is left as it is.
+TEST(frameHtmlText, EveryByteIsCheckedWhereverItStands) {
+  const std::string base = "abcdefghijklmnopqrstuvwx";
+  for (int b = 0; b < 256; ++b) {
+    const bool allowed = (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
+    for (std::size_t at = 0; at < base.size(); ++at) {
+      std::string in = base;
+      in[at] = static_cast<char>(b);
+      vString text(in);
+      frameHtmlTextReport report;
+      frameHtmlText(text, false, "", 0, report);
+      ASSERT_EQ(text.str() == in, allowed) << "byte " << b << " at " << at;
+      ASSERT_EQ(report.replaced, allowed ? 0u : 1u) << "byte " << b << " at " << at;
+      if (!allowed) {
+        ASSERT_EQ(text.str(), in.substr(0, at) + "\xef\xbf\xbd" + in.substr(at + 1)) << b;
+      }
+    }
+  }
+}
+
 }  // namespace
