@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "support/vFile.h"
 #include "support/vPath.h"
@@ -13,7 +14,7 @@
 namespace {
 
 bool Is(std::string_view word, std::string_view keyword) {
-  return vString(word).equalsIgnoreCase(keyword);
+  return vString::equalsIgnoreCase(word, keyword);
 }
 
 // A name in the HTML convention is the path of a link or image address: bytes that an address
@@ -37,7 +38,7 @@ vString UrlPath(const vString& name) {
       out += kHex[c & 15];
     }
   }
-  return vString(out);
+  return vString(std::move(out));
 }
 
 bool IsOrdinaryFile(const vFile& file) {
