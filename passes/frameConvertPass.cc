@@ -43,6 +43,15 @@ vString frameReplaceLineFeeds(const vString& text, const vString& lineEndings) {
 
 namespace {
 
+// Empties a buffer that every paragraph fills again, keeping its room unless another string
+// shares its text.
+void EmptyBuffer(vString& buffer) {
+  if (buffer.useCount() == 1)
+    buffer.resize(0);
+  else
+    buffer.clear();
+}
+
 // The graphic a page shows for an imported file: its name with the extension "gif".
 vString GifName(const vString& path) {
   if (path.endsWith(".")) return path + "gif";
@@ -375,7 +384,7 @@ void frameConvertPass::FlushRun(const vString& newTag) {
   vString jump;
   if (hypertextPending_ && jumpStart_ <= runText_.size()) {
     jump = runText_.substr(jumpStart_);
-    runText_ = runText_.substr(0, jumpStart_);
+    runText_.resize(jumpStart_);
   }
   const kdtStyle_Data* style = nullptr;
   vString name;
@@ -386,7 +395,10 @@ void frameConvertPass::FlushRun(const vString& newTag) {
     paragraphContent_ += ExpandMacro(name, runText_, style->macro(), 0);
   else
     paragraphContent_ += runText_;
-  runText_ = jump;
+  if (jump.empty())
+    EmptyBuffer(runText_);
+  else
+    runText_ = jump;
   jumpStart_ = 0;
 }
 
@@ -442,7 +454,8 @@ void frameConvertPass::Para_End() {
       auto lookup = [this](const vString& tag) { return LevelStyle(tag); };
       vString macro = levels_.Enter(tag, LevelStyle(tag), lookup);
       macro = macro.empty() ? style->macro() : macro + style->macro();
-      SetTextBuiltin(name, paragraphText_);
+      // A copy: the buffer stays its own, for the next paragraph.
+      SetTextBuiltin(name, vString(paragraphText_.view()));
       const vString text = ExpandMacro(name, paragraphContent_, macro, 0);
       ParagraphWritten(pgfTag_, text);
       fileBody_ += text;
@@ -456,9 +469,9 @@ void frameConvertPass::Para_End() {
   anchoredHere_.clear();
   blankAfterLabels_ = false;
   pgfNumber_->clear();
-  paragraphText_.clear();
-  paragraphContent_.clear();
-  runText_.clear();
+  EmptyBuffer(paragraphText_);
+  EmptyBuffer(paragraphContent_);
+  EmptyBuffer(runText_);
 }
 
 void frameConvertPass::NestInferredHeading(const vString& tag, const kdtStyle_Data** style,
