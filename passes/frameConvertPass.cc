@@ -290,9 +290,30 @@ void frameConvertPass::Para_PgfNumString(const vString& text) {
 
 void frameConvertPass::ParaLine_String(const vString& text) {
   if (!Writing()) return;
+  AppendText(text, MapText(text, ConditionPassThrough()));
+}
+
+const vString& frameConvertPass::MappedLineEnd() {
+  // Every line of a paragraph ends alike: the mapped line end is kept for the font's mapping
+  // it was made with, unless making it fit for HTML replaced a character (and so reported it).
+  const bool passThrough = ConditionPassThrough();
+  const vString& font = CurrentFont();
+  const kdtCharMapping* mapping = CharMapping(font);
+  if (lineEnd_.known && lineEnd_.mapping == mapping && lineEnd_.passThrough == passThrough)
+    return lineEnd_.text;
+  const auto replaced = htmlText_.replaced;
+  lineEnd_.text = lineEndings_;
+  if (mapping) MapCharacters(lineEnd_.text, *mapping, passThrough);
+  FitForHtml(lineEnd_.text, font);
+  lineEnd_.known = htmlText_.replaced == replaced;
+  lineEnd_.mapping = mapping;
+  lineEnd_.passThrough = passThrough;
+  return lineEnd_.text;
+}
+
+void frameConvertPass::AppendText(const vString& text, const vString& mapped) {
   // Text after a soft hyphen on the same line: the hyphen did not end the line.
   if (!text.empty()) softHyphenPending_ = 0;
-  vString mapped = MapText(text, ConditionPassThrough());
   if (!text.empty()) cellHasText_ = true;
   if (blankAfterLabels_ && !mapped.empty()) {
     const unsigned char first = static_cast<unsigned char>(mapped.view().front());
@@ -336,7 +357,7 @@ void frameConvertPass::ParaLine_End() {
   // break is the layout's, not the text's.
   if (inTable_ && !inNote_) options |= frameOptionNoLineEnd;
   if (!softHyphenPending_) {
-    if (!(options & frameOptionNoLineEnd)) ParaLine_String(lineEndings_);
+    if (!(options & frameOptionNoLineEnd)) AppendText(lineEndings_, MappedLineEnd());
   } else if (!(options & frameOptionJoinHyphen)) {
     ParaLine_String("-");
   }

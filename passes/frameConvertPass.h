@@ -168,6 +168,10 @@ class frameConvertPass : public framePassBase {
   // Options are 0. A Font naming the format in effect continues the run instead.
   void FlushRun(const vString& newTag);
   vString MapText(const vString& text, bool passThrough);
+  // Adds document text `text`, mapped to `mapped`, to the run and the paragraph.
+  void AppendText(const vString& text, const vString& mapped);
+  // The template's line end mapped as text of the current font.
+  const vString& MappedLineEnd();
   vString MapChar(const vString& keyword, bool passThrough);
   // Makes mapped document text fit for a page, decoding through `font`, the current font.
   void FitForHtml(vString& text, const vString& font);
@@ -275,6 +279,12 @@ class frameConvertPass : public framePassBase {
   vFile pageFolder_;
 
   vString lineEndings_;
+  struct {
+    bool known = false;
+    const kdtCharMapping* mapping = nullptr;
+    bool passThrough = false;
+    vString text;
+  } lineEnd_;  // the last answer of MappedLineEnd
   vString emptyFont_;
   // font -> the mapping of its set (none without a set)
   std::unordered_map<std::string, std::optional<kdtCharMapping>, IdHash, std::equal_to<>>

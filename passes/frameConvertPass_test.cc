@@ -249,6 +249,22 @@ TEST_F(frameConvertPassTest, ImportedGraphicsAndCrossReferences) {
   ASSERT_EQ(frames->size(), 2u);
 }
 
+// A line end is text like any other: each line's end goes through the mapping in effect on
+// that line, passed through in a condition that asks for it and mapped outside it.
+TEST_F(frameConvertPassTest, EachLineEndIsMappedAsTheLineItEnds) {
+  kdtCharMapSet_Entry* normal = tmpl_.set().charMapSets()->set(0)->entry(kdtTok::Normal);
+  normal->put(kdtTok::MaxCharSize, kdtInt(1));
+  normal->AddSorted("\r", kdtStr("[CR]"));
+  normal->passThrough()->insertOrAssign(kdtStr("\r"), kdtStr("\r"));
+  tmpl_.entry().conditions()->entry(kdtTok::Show)->AddSorted("Raw", kdtInt(1));
+  doc_.Para("Body", 10, 1,
+            {{frameConditional("Raw"), frameString("a")},
+             {frameUnconditional(), frameString("b")},
+             {frameConditional("Raw"), frameString("c")},
+             {frameUnconditional(), frameString("d")}});
+  EXPECT_EQ(Convert()["doc.htm"], "<HTML>\r\n<P>a\r\nb[CR]\nc\r\nd[CR]\n</P>\r\n</HTML>\r\n");
+}
+
 TEST_F(frameConvertPassTest, CharacterMapsConditionPassThroughAndTextBuiltins) {
   kdtCharMapSet* set = tmpl_.set().charMapSets()->set(0);
   kdtCharMapSet_Entry* normal = set->entry(kdtTok::Normal);
