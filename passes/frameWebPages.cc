@@ -49,12 +49,24 @@ bool HrefOf(std::string_view text, std::size_t at, std::size_t tagEnd, std::stri
 }  // namespace
 
 int frameDropSelfLinks(vString& page, const std::vector<std::string>& selfNames) {
-  // Each pass copies what it keeps into a new text once, however many pieces it drops; a
-  // search goes on after a dropped piece as if the piece had never been there.
-  const std::string_view text = page.view();
+  // Each pass copies what it keeps into a new text once, however many pieces it drops, and only
+  // when it drops one; a search goes on after a dropped piece as if it had never been there.
   std::string kept;
   int dropped = 0;
   std::size_t at = 0, copied = 0;
+  std::string_view text = page.view();
+  auto drop = [&](std::size_t from, std::size_t end) {
+    if (kept.empty()) kept.reserve(text.size());
+    kept.append(text.substr(copied, from - copied));
+    copied = at = end;
+  };
+  auto finish = [&] {
+    kept.append(text.substr(copied));
+    page = vString(std::move(kept));
+    kept = std::string();
+    text = page.view();
+    at = copied = 0;
+  };
   while ((at = FindIgnoreCase(text, "<a ", at)) != std::string::npos) {
     std::size_t tagEnd = text.find('>', at);
     std::size_t close = tagEnd == std::string::npos ? tagEnd : FindIgnoreCase(text, "</a>", tagEnd);
@@ -66,31 +78,27 @@ int frameDropSelfLinks(vString& page, const std::vector<std::string>& selfNames)
     }
     std::size_t end = close + 4;
     if (end < text.size() && text[end] == ' ') ++end;
-    kept.append(text.substr(copied, at - copied));
-    copied = at = end;
+    drop(at, end);
     ++dropped;
   }
   if (dropped == 0) return 0;
-  kept.append(text.substr(copied));
+  finish();
   // Navigation left without any link goes too.
-  const std::string_view linked = kept;
-  std::string out;
-  at = copied = 0;
-  while ((at = FindIgnoreCase(linked, "<nav", at)) != std::string::npos) {
-    std::size_t close = FindIgnoreCase(linked, "</nav>", at);
+  bool navDropped = false;
+  while ((at = FindIgnoreCase(text, "<nav", at)) != std::string::npos) {
+    std::size_t close = FindIgnoreCase(text, "</nav>", at);
     if (close == std::string::npos) break;
     std::size_t end = close + 6;
-    if (FindIgnoreCase(linked.substr(0, close), "<a ", at) != std::string::npos) {
+    if (FindIgnoreCase(text.substr(0, close), "<a ", at) != std::string::npos) {
       at = end;
       continue;
     }
-    if (end < linked.size() && linked[end] == '\r') ++end;
-    if (end < linked.size() && linked[end] == '\n') ++end;
-    out.append(linked.substr(copied, at - copied));
-    copied = at = end;
+    if (end < text.size() && text[end] == '\r') ++end;
+    if (end < text.size() && text[end] == '\n') ++end;
+    drop(at, end);
+    navDropped = true;
   }
-  out.append(linked.substr(copied));
-  page = vString(std::move(out));
+  if (navDropped) finish();
   return dropped;
 }
 
