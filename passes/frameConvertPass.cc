@@ -243,12 +243,13 @@ const kdtCharMapping* frameConvertPass::CharMapping(const vString& font) {
   if (it == charMappings_.end()) {
     const kdtSelection_CharMapSets* sets = fileSet_.charMapSets();
     const kdtCharMapSet* set = sets ? ResolveCharMapSet(*entry_, *sets, font.view()) : nullptr;
-    std::optional<kdtCharMapping> mapping;
-    if (set) mapping = PrepareCharMapping(*set);
-    it = charMappings_.emplace(font.str(), mapping).first;
+    FontMapping entry;
+    if (set) entry.mapping = PrepareCharMapping(*set);
+    it = charMappings_.emplace(font.str(), std::move(entry)).first;
   }
   lastCharMapFont_ = &it->first;
-  lastCharMapping_ = it->second ? &*it->second : nullptr;
+  lastFontMapping_ = &it->second;
+  lastCharMapping_ = it->second.mapping ? &*it->second.mapping : nullptr;
   return lastCharMapping_;
 }
 
@@ -266,12 +267,19 @@ void frameConvertPass::FitForHtml(vString& text, const vString& font) {
 }
 
 vString frameConvertPass::MapChar(const vString& keyword, bool passThrough) {
-  vString mapped = keyword;
+  vString mapped;
   const vString& font = CurrentFont();
-  if (const kdtCharMapping* mapping = CharMapping(font))
-    MapSymbol(mapped, *mapping, passThrough);
-  else
-    mapped.clear();
+  if (const kdtCharMapping* mapping = CharMapping(font)) {
+    // A document uses a few special characters many times: each is looked up once.
+    auto& symbols = lastFontMapping_->symbols[passThrough ? 1 : 0];
+    if (auto it = symbols.find(keyword.view()); it != symbols.end()) {
+      mapped = it->second;
+    } else {
+      mapped = keyword;
+      MapSymbol(mapped, *mapping, passThrough);
+      if (symbols.size() < 256) symbols.emplace(keyword.str(), mapped);
+    }
+  }
   FitForHtml(mapped, font);
   return mapped;
 }

@@ -286,9 +286,14 @@ class frameConvertPass : public framePassBase {
     vString text;
   } lineEnd_;  // the last answer of MappedLineEnd
   vString emptyFont_;
-  // font -> the mapping of its set (none without a set)
-  std::unordered_map<std::string, std::optional<kdtCharMapping>, IdHash, std::equal_to<>>
-      charMappings_;
+  // font -> the mapping of its set (none without a set), and the special characters already
+  // mapped through it, by name (without and with pass-through).
+  struct FontMapping {
+    std::optional<kdtCharMapping> mapping;
+    std::unordered_map<std::string, vString, IdHash, std::equal_to<>> symbols[2];
+  };
+  std::unordered_map<std::string, FontMapping, IdHash, std::equal_to<>> charMappings_;
+  FontMapping* lastFontMapping_ = nullptr;
   // The last answers of CurrentFont (for the format catalogFontTag_) and CharMapping.
   const vString* catalogFont_ = nullptr;
   vString catalogFontTag_;

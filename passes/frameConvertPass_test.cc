@@ -265,6 +265,19 @@ TEST_F(frameConvertPassTest, EachLineEndIsMappedAsTheLineItEnds) {
   EXPECT_EQ(Convert()["doc.htm"], "<HTML>\r\n<P>a\r\nb[CR]\nc\r\nd[CR]\n</P>\r\n</HTML>\r\n");
 }
 
+// So is a special character: each time through the mapping and pass-through in effect.
+TEST_F(frameConvertPassTest, EachSpecialCharacterIsMappedWhereItStands) {
+  kdtCharMapSet_Entry* symbolic = tmpl_.set().charMapSets()->set(0)->entry(kdtTok::Symbolic);
+  symbolic->AddSorted("Tab", kdtStr("&#9;"));
+  symbolic->passThrough()->insertOrAssign(kdtStr("Tab"), kdtStr("[tab]"));
+  tmpl_.entry().conditions()->entry(kdtTok::Show)->AddSorted("Raw", kdtInt(1));
+  doc_.Para("Body", 10, 1,
+            {{frameChar(58, "Tab"), frameConditional("Raw"), frameChar(58, "Tab"),
+              frameUnconditional(), frameChar(58, "Tab"), frameConditional("Raw"),
+              frameChar(58, "Tab"), frameChar(58, "HardSpace")}});
+  EXPECT_EQ(Convert()["doc.htm"], "<HTML>\r\n<P>&#9;[tab]&#9;[tab]\r\n</P>\r\n</HTML>\r\n");
+}
+
 TEST_F(frameConvertPassTest, CharacterMapsConditionPassThroughAndTextBuiltins) {
   kdtCharMapSet* set = tmpl_.set().charMapSets()->set(0);
   kdtCharMapSet_Entry* normal = set->entry(kdtTok::Normal);
