@@ -1,8 +1,10 @@
 // Arbitrary bytes as a macro text through the expander, with a callback that answers every
 // name with a short text: no crash, no hang, and the output never holds more than the input
-// and the callback's answers together (the expander invents no text).
+// and the callback's answers together (the expander invents no text). A text that compiles to
+// a plan expands from it to the very same output.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "support/vSlist.h"
@@ -41,5 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   macro.Expand(&Answer, &answered);
   if (text.size() > input.size() + answered) __builtin_trap();
   if (macro.HasError() != !macro.ErrorText().empty()) __builtin_trap();
+  if (std::optional<kdtMacroPlan> plan = kdtMacroPlan::Compile(input)) {
+    if (macro.HasError()) __builtin_trap();
+    vString planned;
+    std::size_t planAnswered = 0;
+    plan->Expand(&Answer, &planAnswered, planned);
+    if (planned != text || planAnswered != answered) __builtin_trap();
+  }
   return 0;
 }
