@@ -52,6 +52,11 @@ void EmptyBuffer(vString& buffer) {
     buffer.clear();
 }
 
+void AssignKeepingRoom(vString& to, std::string_view text) {
+  EmptyBuffer(to);
+  to.append(text);
+}
+
 // The graphic a page shows for an imported file: its name with the extension "gif".
 vString GifName(const vString& path) {
   if (path.endsWith(".")) return path + "gif";
@@ -128,12 +133,14 @@ const vString* frameConvertPass::TextBuiltin(std::string_view name) const {
   return it == textBuiltins_.end() ? nullptr : &it->second;
 }
 
-void frameConvertPass::SetTextBuiltin(const vString& name, const vString& value) {
-  auto it = textBuiltins_.find(name.view());
-  if (it == textBuiltins_.end())
-    textBuiltins_.emplace(name.str(), value);
-  else
-    it->second = value;
+void frameConvertPass::SetTextBuiltin(const vString& name, std::string_view value) {
+  // Paragraph after paragraph sets the same few names: the last one is kept at hand, and its
+  // value is rewritten in the room it has.
+  if (!lastSetBuiltin_ || lastSetBuiltinName_ != name) {
+    lastSetBuiltin_ = &textBuiltins_[name.str()];
+    lastSetBuiltinName_ = name;
+  }
+  AssignKeepingRoom(*lastSetBuiltin_, value);
 }
 
 const vFile* frameConvertPass::FileBuiltin(std::string_view name) const {
@@ -446,16 +453,16 @@ const frameLevelStyle& frameConvertPass::LevelStyle(const vString& tag) const {
   return levelStyles_.emplace(tag.str(), std::move(level)).first->second;
 }
 
-vString frameConvertPass::PageAnchor(std::int32_t unique) {
+const std::string& frameConvertPass::PageAnchor(std::int32_t unique) {
   // The anchors of table and footnote paragraphs are taken too, on whatever page they land.
   int& seen = pageAnchors_[unique];
   for (;;) {
-    std::string anchor = std::to_string(unique);
+    anchor_ = std::to_string(unique);
     if (++seen > 1) {
-      anchor += '-';
-      anchor += std::to_string(seen);
+      anchor_ += '-';
+      anchor_ += std::to_string(seen);
     }
-    if (apartIds_.empty() || !apartIds_.count(anchor)) return vString(std::move(anchor));
+    if (apartIds_.empty() || !apartIds_.count(anchor_)) return anchor_;
   }
 }
 
@@ -468,7 +475,8 @@ void frameConvertPass::Para_End() {
     bool newFile = ParagraphOptions(pgfTag_) & frameOptionNewFile;
     if (newFile) pageAnchors_.clear();  // the paragraph is the first of the next page
     // A margin note written beside another paragraph takes its anchor there.
-    if (!margin_ || !margin_->IsPlaced(flowParagraph())) *autoTag_ = PageAnchor(paraUnique_);
+    if (!margin_ || !margin_->IsPlaced(flowParagraph()))
+      AssignKeepingRoom(*autoTag_, PageAnchor(paraUnique_));
     FlushRun(vString());
     if (newFile) CutBeforeNewFile();
     // The notes this paragraph refers to belong to the page it is on.
@@ -484,7 +492,7 @@ void frameConvertPass::Para_End() {
       vString macro = levels_.Enter(tag, LevelStyle(tag), lookup);
       macro = macro.empty() ? style->macro() : macro + style->macro();
       // A copy: the buffer stays its own, for the next paragraph.
-      SetTextBuiltin(name, vString(paragraphText_.view()));
+      SetTextBuiltin(name, paragraphText_.view());
       const vString text = ExpandMacro(name, paragraphContent_, macro, 0);
       ParagraphWritten(pgfTag_, text);
       fileBody_ += text;
@@ -596,7 +604,7 @@ void frameConvertPass::WriteMarginNotes() {
       softHyphen =
           piece.kind == frameMarginText::Piece::kChar && piece.code == frameValueSoftHyphen;
     }
-    textBuiltins_["AUTOTAG"] = PageAnchor(note.unique);
+    *autoTag_ = vString(PageAnchor(note.unique));
     textBuiltins_["PGFNUMBER"] = vString();
     textBuiltins_[name.str()] = text;
     const vString html = ExpandMacro(

@@ -184,7 +184,9 @@ class frameConvertPass : public framePassBase {
   // first time the page meets it, then the number, "-" and the count, so that every anchor of a
   // page is unique (MIF files repeat Uniques, and a paragraph without one counts as 0). Links
   // name the number alone and so land on the first paragraph of the page that carries it.
-  vString PageAnchor(std::int32_t unique);
+  // The text stays valid until the next call.
+  const std::string& PageAnchor(std::int32_t unique);
+  std::string anchor_;
   // Appends the "X-Ref End" macro when a cross-reference is open: each XRefEnd closes the one
   // cross-reference its XRef opened, and no other.
   void EndOpenXRef();
@@ -264,7 +266,9 @@ class frameConvertPass : public framePassBase {
   // The built-ins every paragraph sets, and setting one by name.
   vString* autoTag_ = nullptr;
   vString* pgfNumber_ = nullptr;
-  void SetTextBuiltin(const vString& name, const vString& value);
+  void SetTextBuiltin(const vString& name, std::string_view value);
+  vString* lastSetBuiltin_ = nullptr;
+  vString lastSetBuiltinName_;
   // The template's user macros (null when there are none), and the plans of the macro texts
   // met so far by their text, empty for a text that is not plain.
   const kdtTextHash* userMacros_ = nullptr;
