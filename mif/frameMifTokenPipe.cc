@@ -25,7 +25,7 @@ frameMifTokenPipe::frameMifTokenPipe(frameMifScanner& scanner, bool threaded)
     : scanner_(scanner), threaded_(threaded) {
   for (std::size_t i = 0; i < (threaded ? kChunks : 1); ++i) {
     auto chunk = std::make_unique<Chunk>();
-    chunk->tokens.reserve(kChunkTokens);
+    chunk->tokens.resize(kChunkTokens);
     chunk->text.resize(threaded ? kChunkText + 256 : 4096);
     empty_.push_back(chunk.get());
     chunks_.push_back(std::move(chunk));
@@ -90,33 +90,38 @@ void frameMifTokenPipe::FillOrFail(Chunk& chunk) {
 }
 
 void frameMifTokenPipe::Fill(Chunk& chunk) {
-  chunk.tokens.clear();
+  chunk.count = 0;
   chunk.textSize = 0;
   chunk.events.clear();
   chunk.last = false;
   chunk.failure = nullptr;
-  while (chunk.tokens.size() < kChunkTokens && chunk.textSize < kChunkText) {
+  Token* const tokens = chunk.tokens.data();
+  std::size_t count = 0, used = 0;
+  const std::vector<std::uint32_t>& strays = scanner_.StrayLines();
+  while (count < kChunkTokens && used < kChunkText) {
     const int code = scanner_.GetToken();
     const std::string_view text = scanner_.TokenText();
-    if (chunk.text.size() - chunk.textSize < text.size()) {
-      chunk.text.resize(std::max(chunk.text.size() * 2, chunk.textSize + text.size()));
+    if (chunk.text.size() - used < text.size()) {
+      chunk.text.resize(std::max(chunk.text.size() * 2, used + text.size()));
     }
-    if (!text.empty()) std::memcpy(chunk.text.data() + chunk.textSize, text.data(), text.size());
-    chunk.textSize += text.size();
+    if (!text.empty()) std::memcpy(chunk.text.data() + used, text.data(), text.size());
+    used += text.size();
     std::uint32_t events = 0;
     // Most tokens change nothing else: one test for all of it.
     const int reopened = scanner_.TakeReopened();
-    if (!captured_.empty() || straysSeen_ != scanner_.StrayLines().size() ||
-        nulSeen_ != scanner_.NulLine() || reopened != 0 || scanner_.AtEnd()) {
+    const bool atEnd = scanner_.AtEnd();
+    if (!captured_.empty() | (straysSeen_ != strays.size()) | (nulSeen_ != scanner_.NulLine()) |
+        (reopened != 0) | atEnd) {
       events = NoteEvents(chunk, reopened);
     }
-    chunk.tokens.push_back(
-        {code, scanner_.TokenLine(), static_cast<std::uint32_t>(text.size()), events});
-    if (scanner_.AtEnd()) {
+    tokens[count++] = {code, scanner_.TokenLine(), static_cast<std::uint32_t>(text.size()), events};
+    if (atEnd) {
       chunk.last = true;
-      return;
+      break;
     }
   }
+  chunk.count = count;
+  chunk.textSize = used;
 }
 
 std::uint32_t frameMifTokenPipe::NoteEvents(Chunk& chunk, int reopened) {
@@ -176,7 +181,7 @@ void frameMifTokenPipe::Use(Chunk* chunk) {
   // the reader finds it near instead of waiting at every line.
   if (threaded_) {
     const char* tokens = reinterpret_cast<const char*>(chunk->tokens.data());
-    const std::size_t tokenBytes = chunk->tokens.size() * sizeof(Token);
+    const std::size_t tokenBytes = chunk->count * sizeof(Token);
     for (std::size_t at = 0; at < tokenBytes; at += 64) __builtin_prefetch(tokens + at);
     for (std::size_t at = 0; at < chunk->textSize; at += 64) {
       __builtin_prefetch(chunk->text.data() + at);
@@ -184,7 +189,7 @@ void frameMifTokenPipe::Use(Chunk* chunk) {
   }
   current_ = chunk;
   tokens_ = chunk->tokens.data();
-  count_ = chunk->tokens.size();
+  count_ = chunk->count;
   next_ = 0;
   textAt_ = chunk->text.data();
   nextEvent_ = 0;

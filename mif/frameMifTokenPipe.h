@@ -81,7 +81,8 @@ class frameMifTokenPipe {
   // Chunks lie a cache line apart: the one being filled changes at every token, the one being
   // read must not share a line with it.
   struct alignas(64) Chunk {
-    std::vector<Token> tokens;
+    std::vector<Token> tokens;  // room for a chunk's tokens; the first `count` are filled
+    std::size_t count = 0;
     std::string text;  // the tokens' texts in its first textSize bytes
     std::size_t textSize = 0;
     std::vector<Event> events;
