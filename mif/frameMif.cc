@@ -145,13 +145,19 @@ int frameMif::Next() {
     held_ = -1;
     return tok_;
   }
-  tok_ = scanner_->GetToken();
-  pass_->tokenLine_ = scanner_->TokenLine();
+  frameMifTokenPipe& tokens = *scanner_;
+  tok_ = tokens.GetToken();
+  pass_->tokenLine_ = tokens.TokenLine();
+  if (strayCloses_ < tokens.StrayCount()) [[unlikely]]
+    WarnStrays();
+  return tok_;
+}
+
+void frameMif::WarnStrays() {
   for (const std::vector<std::uint32_t>& stray = scanner_->StrayLines();
        strayCloses_ < stray.size(); ++strayCloses_) {
     warnings_.push_back({stray[strayCloses_], "a \">\" closes no statement; it is ignored"});
   }
-  return tok_;
 }
 
 void frameMif::Warn(const std::string& text) {

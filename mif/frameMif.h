@@ -68,6 +68,8 @@ class frameMif {
   // Warns when the file lacks the end comment of its type.
   void CheckEndComment();
   int Next();
+  // Warns of the scanner's unbalanced ">"s not yet warned of (kept out of Next's path).
+  [[gnu::noinline]] void WarnStrays();
   // "ERROR: " + token line + text (or the text alone) to the error log and the message stream.
   void Message(const std::string& text, bool located = true);
   void Unexpected();

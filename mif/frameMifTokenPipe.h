@@ -38,9 +38,6 @@ class frameMifTokenPipe {
   int GetToken() {
     if (next_ < count_) {
       const Token& token = tokens_[next_++];
-      // The chunk was written on another core: ask for its lines well before they are read.
-      __builtin_prefetch(&token + 16);
-      __builtin_prefetch(textAt_ + 512);
       text_ = std::string_view(textAt_, token.textSize);
       textAt_ += token.textSize;
       line_ = token.line;
@@ -55,6 +52,7 @@ class frameMifTokenPipe {
   bool AtEnd() const { return ended_; }
   bool EndedInsideStatement() const { return endedOpen_; }
   const std::vector<std::uint32_t>& StrayLines() const { return strayLines_; }
+  std::size_t StrayCount() const { return strayCount_; }  // StrayLines().size(), at hand
   std::uint32_t NulLine() const { return nulLine_; }
   int TakeReopened() {
     const int r = reopened_;
@@ -134,6 +132,7 @@ class frameMifTokenPipe {
   bool ended_ = false;
   bool endedOpen_ = false;
   std::vector<std::uint32_t> strayLines_;
+  std::size_t strayCount_ = 0;
   std::uint32_t nulLine_ = 0;
   int reopened_ = 0;
 };
