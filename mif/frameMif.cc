@@ -219,30 +219,30 @@ int frameMif::Finish() {
   return tok_;
 }
 
-vString frameMif::ReadString() {
+const vString& frameMif::ReadString() {
   const int keyword = tok_;
   Next();
   if (tok_ != t_MIFSTRING) {
     Message(": Expected t_MIFSTRING got " + std::to_string(tok_));
     if (tok_ != 0 || !scanner_->AtEnd()) Warn(In(keyword) + " has no string; found " + Found());
-    return vString();
+    return value_.assign({});
   }
   std::string_view text = scanner_->TokenText();
-  vString value(text.substr(0, text.empty() ? 0 : text.size() - 1));
+  value_.assign(text.substr(0, text.empty() ? 0 : text.size() - 1));
   Next();
   SkipExtraArguments(keyword);
-  return value;
+  return value_;
 }
 
-vString frameMif::ReadFixed() {
+const vString& frameMif::ReadFixed() {
   Next();
   if (tok_ != t_MIFFIXED) {
     Message(": Expected t_MIFFIXED got " + std::to_string(tok_));
-    return vString();
+    return value_.assign({});
   }
-  vString value(scanner_->TokenText());
+  value_.assign(scanner_->TokenText());
   Next();
-  return value;
+  return value_;
 }
 
 std::optional<vInt> frameMif::ReadInt() {
@@ -262,7 +262,7 @@ std::optional<vInt> frameMif::ReadInt() {
     Warn("the number " + std::string(scanner_->TokenText()) + " in " + In(keyword) +
          " is too large; it is ignored");
   } else {
-    value = vInt{vString(scanner_->TokenText())};
+    value.emplace(scanner_->TokenText());
   }
   Next();
   SkipExtraArguments(keyword);
@@ -273,7 +273,7 @@ int frameMif::ReadValue(bool isChar, vString* word) {
   const int keyword = tok_;
   Next();
   int code = tok_;
-  if (word) *word = code != 0 ? vString(scanner_->TokenText()) : vString();
+  if (word) word->assign(code != 0 ? scanner_->TokenText() : std::string_view());
   if (code == 0) {
     Message(isChar ? ": Expected a MIF keyword/string and got " + std::to_string(code)
                    : ": Expected a MIF keyword and got " + std::to_string(code));
@@ -499,7 +499,7 @@ int frameMif::PgfFont(frameMifFormat* format) {
 bool frameMif::FontProperty(frameMifFormat& format, bool ofParagraph) {
   switch (tok_) {
     case mif_FFamily: {
-      vString family = ReadString();
+      const vString& family = ReadString();
       format.family = family.str();
       if (ofParagraph)
         pass_->SetPgfFontFamily(family);
@@ -631,9 +631,8 @@ int frameMif::ParaLine() {
         pass_->AfterString();
         break;
       case mif_Char: {
-        vString word;
-        int code = ReadValue(true, &word);
-        pass_->ParaLine_Char(code, word);
+        int code = ReadValue(true, &word_);
+        pass_->ParaLine_Char(code, word_);
         pass_->AfterChar();
         break;
       }
@@ -755,7 +754,7 @@ int frameMif::Font(frameMifFormat* format) {
   for (;;) {
     switch (tok_) {
       case mif_FTag: {
-        vString tag = ReadString();
+        const vString& tag = ReadString();
         f.tag = tag.str();
         pass_->Font_FTag(tag);
         pass_->SetFontTag(tag);
@@ -997,7 +996,7 @@ int frameMif::ImportObject(const std::optional<vInt>& frameId, const std::option
         ReadString();
         break;
       case mif_ImportObFileDI: {
-        vString path = ReadString();
+        const vString& path = ReadString();
         pass_->ImportObject_FileDI(path, P(frameId), P(unique));
         break;
       }

@@ -82,9 +82,12 @@ class frameMif {
   // holds the token read for the statement's handler.
   bool TakeReopened();
   int Finish();
-  vString ReadString();
-  vString ReadFixed();  // a fixed-point number's text, empty when there is none
+  // A string's text (empty when there is none) and a fixed-point number's text (empty when
+  // there is none), both in value_: valid until the next value is read.
+  const vString& ReadString();
+  const vString& ReadFixed();
   std::optional<vInt> ReadInt();
+  // The value code; the word as read goes to `word` when given.
   int ReadValue(bool isChar = false, vString* word = nullptr);
 
   int BookBody();
@@ -146,6 +149,10 @@ class frameMif {
   int fileType_ = 0;             // 1 book, 2 document, 0 neither
   std::size_t strayCloses_ = 0;  // the scanner's unbalanced ">"s already warned of
   bool endedInside_ = false;
+  // The text of the value just read and of the last Char's word. Reused from token to token:
+  // a pass that keeps a copy shares the text, and the next value gets a text of its own.
+  vString value_;
+  vString word_;
   std::vector<frameMifWarning> warnings_;
   std::string failure_;
 };

@@ -352,3 +352,42 @@ TEST_F(frameMifTest, CatalogFormatsWithTheirProperties) {
   EXPECT_THAT(trace.str(), HasSubstr("Font_FTag\t\"Emph\""));
   EXPECT_THAT(trace.str(), HasSubstr("SetPgfTag\t\"Body\""));
 }
+
+// A pass may keep what it is handed: the parser reads every value into one buffer, and a copy
+// taken during a call keeps its text after the parser has read on (longer, shorter, empty).
+class KeepingPass : public frameMifTracePass {
+ public:
+  using frameMifTracePass::frameMifTracePass;
+  void ParaLine_String(const vString& text) override { kept.push_back(text); }
+  void ParaLine_Char(int, const vString& word) override { kept.push_back(word); }
+  void Tbl_ColumnWidth(const vString& width) override { kept.push_back(width); }
+  void Tbl_Tag(const vString& tag) override { kept.push_back(tag); }
+  void VariableFormat_Def(const vString& name, const vString& definition) override {
+    kept.push_back(name);
+    kept.push_back(definition);
+  }
+  std::vector<vString> kept;
+};
+
+TEST_F(frameMifTest, KeptValuesKeepTheirText) {
+  std::string path = dir_ / "doc.mif";
+  std::ofstream(path, std::ios::binary)
+      << kHead
+      << "<VariableFormats <VariableFormat <VariableName `Short'>"
+         " <VariableDef `a definition longer than the name before it'>>>\n"
+         "<Tbls <Tbl <TblTag `Format A'> <TblColumnWidth 1.25\"> <TblColumnWidth 300.5 pt>>>\n"
+         "<TextFlow <Para <ParaLine <String `a text long enough to need a buffer of its own'>"
+         " <String `short'> <Char HardSpace> <String `'> <Char Tab>"
+         " <String `and a last one, longer than the short ones'>>>>\n";
+  vFile file{vString(path)};
+  std::ostringstream trace;
+  KeepingPass pass(file, trace);
+  frameMif parser;
+  ASSERT_EQ(parser.ScanMIF(pass), 1);
+  std::vector<std::string> kept;
+  for (const vString& text : pass.kept) kept.push_back(text.str());
+  EXPECT_THAT(kept, ::testing::ElementsAre(
+                        "Short", "a definition longer than the name before it", "Format A", "1.25",
+                        "300.5", "a text long enough to need a buffer of its own", "short",
+                        "HardSpace", "", "Tab", "and a last one, longer than the short ones"));
+}

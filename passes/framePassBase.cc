@@ -61,14 +61,18 @@ framePassBase::framePassBase(kdtFileSet& fileSet, int fileIndex)
 
 framePassBase::~framePassBase() = default;
 
+void framePassBase::Hold(vString& field, const vString& value) {
+  if (field != value) field.assign(value.view());
+}
+
 void framePassBase::SetPgfTag(const vString& tag) {
-  pgfTag_ = tag;
+  Hold(pgfTag_, tag);
   tagKnown_ = 1;
 }
 
 void framePassBase::SetFontTag(const vString& tag) {
-  fontTag_ = tag;
-  fontFamily_ = vString();
+  Hold(fontTag_, tag);
+  fontFamily_.assign({});
 }
 
 void framePassBase::SetMarkerType(const vInt* n) {
@@ -284,9 +288,9 @@ void framePassBase::EndPara() {
   if (inBody_ && (ParagraphOptions(pgfTag_) & frameOptionNewFile)) ++newFileCount_;
   if (statement_ == frameStatementTextFlow && !inTable_ && !inNote_) ++flowParagraph_;
   tagKnown_ = 0;
-  fontTag_ = vString();
-  pgfFontFamily_ = vString();
-  fontFamily_ = vString();
+  fontTag_.assign({});
+  pgfFontFamily_.assign({});
+  fontFamily_.assign({});
 }
 
 void framePassBase::ParseLinkTarget(const vString& text, vString* file, vString* tag) {

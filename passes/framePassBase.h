@@ -67,7 +67,7 @@ class framePassBase : public framePass {
   // The catalogs' formats, for inference (InferMappings, InferCharacters).
   void PgfCatalog_Format(const frameMifFormat& format) override { pgfCatalog_.push_back(format); }
   void FontCatalog_Format(const frameMifFormat& format) override;
-  void SetPgfFontFamily(const vString& name) override { pgfFontFamily_ = name; }
+  void SetPgfFontFamily(const vString& name) override { Hold(pgfFontFamily_, name); }
   void SetParaUnique(const vInt* n) override { paraUnique_ = Value(n); }
   // After a Para: a body paragraph of a new-file style advances the new-file count; the
   // paragraph-level font values are cleared.
@@ -78,13 +78,13 @@ class framePassBase : public framePass {
   void AfterString() override { EndPendingJump(); }
   void AfterChar() override { EndPendingJump(); }
   void SetFontTag(const vString& tag) override;
-  void SetFontFamily(const vString& name) override { fontFamily_ = name; }
+  void SetFontFamily(const vString& name) override { Hold(fontFamily_, name); }
   void SetMarkerType(const vInt* n) override;
   // Records the text and classifies hypertext and X-Ref markers by it. A jump still waiting
   // for its link text ends before another jump starts: links do not nest.
   void SetMarkerText(const vString& text) override;
   void SetMarkerUnique(const vInt* n) override { markerUnique_ = Value(n); }
-  void SetConditionTag(const vString& tag) override { conditionTag_ = tag; }
+  void SetConditionTag(const vString& tag) override { Hold(conditionTag_, tag); }
   void ClearConditionTag() override { conditionTag_ = vString(); }
   void SetXRefUnique(const vInt* n) override { xrefUnique_ = Value(n); }
   void SetFrameId(const vInt* n) override { frameId_ = Value(n); }
@@ -217,6 +217,9 @@ class framePassBase : public framePass {
   int flowNumber_ = 0, pageNumber_ = 0, flowParagraph_ = 0;
 
  private:
+  // Sets a context field to the parser's value by copying the text into the field's own
+  // buffer: the parser refills its value buffer at the next token and keeps it unshared.
+  static void Hold(vString& field, const vString& value);
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const {

@@ -6,8 +6,7 @@
 
 #include "support/vPortableStream.h"
 
-vInt::vInt(const vString& text) {
-  std::string_view s = text.view();
+vInt::vInt(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
   bool negative = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "support/vCollectable.h"
 #include "support/vString.h"
@@ -12,7 +13,7 @@ class vInt : public vCollectable {
   explicit vInt(std::int32_t value) : value_(value) {}
   // The text's leading decimal number (after white space, with an optional sign), 0 when
   // there is none; values beyond 32 bits are clamped.
-  explicit vInt(const vString& text);
+  explicit vInt(std::string_view text);
 
   std::int32_t value() const { return value_; }
   void setValue(std::int32_t value) { value_ = value; }

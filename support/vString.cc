@@ -52,6 +52,25 @@ std::string& vString::mutableText() {
   return *rep_;
 }
 
+vString& vString::assign(std::string_view text) {
+  const bool own = rep_ && rep_.use_count() == 1;
+  if (text.empty()) {
+    if (own)
+      rep_->clear();
+    else
+      rep_.reset();
+  } else if (!own) {
+    rep_ = std::make_shared<std::string>(text);
+  } else if (std::string& mine = *rep_;
+             text.data() >= mine.data() && text.data() <= mine.data() + mine.size()) {
+    mine.assign(text);  // a part of this very text: assign copes with the overlap
+  } else {
+    mine.clear();  // keeps the buffer; append copies without assign's overlap checks
+    mine.append(text);
+  }
+  return *this;
+}
+
 std::size_t vString::findIgnoreCase(std::string_view what, std::size_t from) const {
   std::string_view text = view();
   if (what.size() > text.size()) return npos;

@@ -81,6 +81,9 @@ class vString : public vCollectable {
   vString& replace(std::size_t pos, std::size_t count, std::string_view text);
   void resize(std::size_t size, char fill = '\0');
   void clear();
+  // Replaces the whole text. A text no other string shares is overwritten where it lies, so a
+  // string filled again and again (a reader's token) allocates only when it has been copied.
+  vString& assign(std::string_view text);
 
   // ---- comparison: exact bytes, unsigned
   int compare(std::string_view other) const { return view().compare(other); }
@@ -108,7 +111,9 @@ class vString : public vCollectable {
   unsigned hashIgnoreCase() const { return hashIgnoreCaseOf(view()); }
 
   // How many strings share this text (0 for the empty string); for tests of sharing.
-  std::size_t useCount() const { return rep_ ? static_cast<std::size_t>(rep_.use_count()) : 0; }
+  std::size_t useCount() const {
+    return rep_ && !rep_->empty() ? static_cast<std::size_t>(rep_.use_count()) : 0;
+  }
 
   // ---- collectable protocol
   vClassID classID() const override { return vStringID; }

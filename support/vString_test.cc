@@ -40,6 +40,28 @@ TEST(vString, EveryChangeUnsharesFirst) {
   }
 }
 
+TEST(vString, AssignOverwritesOnlyAnUnsharedText) {
+  vString s("a first text, long enough for a buffer of its own");
+  const char* buffer = s.data();
+  s.assign("shorter");
+  EXPECT_EQ(s, "shorter");
+  EXPECT_EQ(s.data(), buffer);  // unshared: the same buffer, filled again
+  vString kept = s;
+  s.assign("another text");
+  EXPECT_EQ(kept, "shorter");  // shared: the copy keeps its text
+  EXPECT_EQ(s, "another text");
+  EXPECT_EQ(kept.useCount(), 1u);
+  s.assign(s.view().substr(8));  // a part of its own text
+  EXPECT_EQ(s, "text");
+  s.assign({});
+  EXPECT_TRUE(s.empty());
+  EXPECT_EQ(s.useCount(), 0u);
+  s.assign(std::string(100, 'x'));
+  EXPECT_EQ(s, std::string(100, 'x'));
+  vString empty;
+  EXPECT_EQ(empty.assign("new"), "new");
+}
+
 TEST(vString, HoldsAnyByteIncludingNul) {
   vString s("a\0b\xff", 4);
   EXPECT_EQ(s.size(), 4u);
