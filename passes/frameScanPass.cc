@@ -27,6 +27,11 @@ bool HoldsIndex(const vSlist& list, int value) {
   return list.contains(vInt(value));
 }
 
+// Adds `name` to the set unless it is there already (no string is made for a name held).
+void AddName(std::set<std::string, std::less<>>& names, std::string_view name) {
+  if (names.find(name) == names.end()) names.emplace(name);
+}
+
 // Adds `n` to the count the entry's runtime keeps under `key`.
 void AddCount(kdtFile& entry, const char* key, int n) {
   auto count = framePassBase::Record<vInt>(entry.runtime(), key);
@@ -34,6 +39,17 @@ void AddCount(kdtFile& entry, const char* key, int n) {
 }
 
 }  // namespace
+
+int frameCountWords(std::string_view text, bool& inWord) {
+  if (text.empty()) return 0;
+  // A word starts at each non-blank that follows a blank (at the first byte: that follows no
+  // word). Written pairwise, without a running state, the loop vectorises.
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  int words = !blank(text[0]) && !inWord;
+  for (std::size_t i = 1; i < text.size(); ++i) words += !blank(text[i]) & blank(text[i - 1]);
+  inWord = !blank(text.back());
+  return words;
+}
 
 frameScanPass::frameScanPass(kdtFileSet& fileSet, int fileIndex, int secondRun)
     : framePassBase(fileSet, fileIndex) {
@@ -127,8 +143,8 @@ void frameScanPass::AddForm(std::map<int, std::shared_ptr<kdtNameTypeList>>& for
 
 void frameScanPass::Pgf_End() {
   if (statement_ != frameStatementPgfCatalog) return;
-  if (!pgfFontFamily_.empty()) fonts_.insert(pgfFontFamily_.str());
-  pgfFontFamily_.clear();  // as in the convert pass: it is no body paragraph's font
+  if (!pgfFontFamily_.empty()) AddName(fonts_, pgfFontFamily_.view());
+  pgfFontFamily_.assign({});  // as in the convert pass: it is no body paragraph's font
 }
 
 void frameScanPass::Para_End() {
@@ -145,7 +161,7 @@ void frameScanPass::Para_End() {
               std::make_shared<vString>(marker),
               std::make_shared<vString>(vInt(paraUnique_).text() + ": " + pgfTag_ + ": " +
                                         paraText_));
-    paraText_.clear();
+    paraText_.assign({});  // keeps its buffer for the next paragraph
     paraTextWhole_ = true;
     paraXRefMarkers_.clear();
   }
@@ -157,15 +173,30 @@ void frameScanPass::Para_End() {
   if (const kdtStyle_Data* style = Style(kdtTok::Paragraphs, pgfTag_.view(), &name))
     if (style->intField(kdtTok::HeadingLevel, 0) > 0) AddCount(*entry_, frameHeadingCountKey, 1);
   if (kdtHash_vString_vInt* counts = entry_->scan().paraCounts()) {
-    if (auto* count = dynamic_cast<vInt*>(counts->lookup(pgfTag_.view())))
-      count->setValue(count->value() + 1);
-    else
-      counts->insertOrAssign(std::make_shared<vString>(pgfTag_), std::make_shared<vInt>(1));
+    if (countedIn_ != counts) {
+      counted_.clear();
+      countedIn_ = counts;
+    }
+    auto it = counted_.find(pgfTag_.view());
+    if (it == counted_.end()) {
+      auto* count = dynamic_cast<vInt*>(counts->lookup(pgfTag_.view()));
+      if (!count) {
+        auto made = std::make_shared<vInt>(0);
+        count = made.get();
+        counts->insertOrAssign(std::make_shared<vString>(pgfTag_), std::move(made));
+      }
+      it = counted_.emplace(pgfTag_.str(), count).first;
+    }
+    it->second->setValue(it->second->value() + 1);
   }
   if (inferMappings_) {
-    bodyWords_[pgfTag_.str()] += words;
-    std::pair<int, std::string> here{NewFileNumber(), pgfTag_.str()};
-    if (bodySequence_.empty() || bodySequence_.back() != here) bodySequence_.push_back(here);
+    auto counted = bodyWords_.find(pgfTag_.view());
+    if (counted == bodyWords_.end()) counted = bodyWords_.emplace(pgfTag_.str(), 0).first;
+    counted->second += words;
+    const int file = NewFileNumber();
+    if (bodySequence_.empty() || bodySequence_.back().first != file ||
+        bodySequence_.back().second != pgfTag_.view())
+      bodySequence_.emplace_back(file, pgfTag_.str());
   }
   // A Unique that MIF repeats keeps the first paragraph's place: that paragraph carries the
   // anchor of the number on its page (the convert pass numbers the later ones apart).
@@ -176,10 +207,16 @@ void frameScanPass::RecordInferences() {
   kdtScan& scan = entry_->scan();
   if (inferMappings_) {
     frameInferences paragraphs = InferParagraphs(framePassBase::InferenceCounts(), &bodyWords_);
-    frameNestInferredHeadings(paragraphs, bodySequence_, [this](std::string_view tag) {
-      vString name;
-      ResolveStyle(*entry_, kdtTok::Paragraphs, tag, name);
-      return name.str();
+    // Each round asks again for every paragraph of the body: the mapping is looked up once.
+    std::map<std::string, std::string, std::less<>> mapped;
+    frameNestInferredHeadings(paragraphs, bodySequence_, [&](std::string_view tag) {
+      auto it = mapped.find(tag);
+      if (it == mapped.end()) {
+        vString name;
+        ResolveStyle(*entry_, kdtTok::Paragraphs, tag, name);
+        it = mapped.emplace(std::string(tag), name.str()).first;
+      }
+      return it->second;
     });
     scan.setInferred(kdtTok::Paragraphs, frameInferenceRecord(paragraphs));
   }
@@ -226,8 +263,8 @@ void frameScanPass::ParaLine_End() {
     MarginText({frameMarginText::Piece::kLineEnd, 0, {}, {}});
   }
   if (!CountsStyles()) return;
-  if (!pgfTag_.empty()) paragraphStyles_.insert(pgfTag_.str());
-  if (!pgfFontFamily_.empty()) fonts_.insert(pgfFontFamily_.str());
+  if (!pgfTag_.empty()) AddName(paragraphStyles_, pgfTag_.view());
+  if (!pgfFontFamily_.empty()) AddName(fonts_, pgfFontFamily_.view());
 }
 
 bool frameScanPass::InFlowBody() const {
@@ -235,28 +272,23 @@ bool frameScanPass::InFlowBody() const {
 }
 
 void frameScanPass::MarginText(frameMarginText::Piece piece) {
-  if (!margin_ || flowMain_ || !InFlowBody()) return;
+  if (!TakesMarginText()) return;
   piece.font = (fontFamily_.empty() ? pgfFontFamily_ : fontFamily_).str();
   margin_->Text(std::move(piece));
 }
 
 void frameScanPass::MarginHoldsMore() {
-  if (margin_ && !flowMain_ && InFlowBody()) margin_->HoldsMore();
+  if (TakesMarginText()) margin_->HoldsMore();
 }
 
 void frameScanPass::ParaLine_String(const vString& text) {
-  MarginText({frameMarginText::Piece::kString, 0, text.str(), {}});
-  if (inferMappings_)
-    for (char c : text.view()) {
-      const bool blank = c == ' ' || c == '\t';
-      if (!blank && !inWord_) ++paraWords_;
-      inWord_ = !blank;
-    }
+  if (TakesMarginText()) MarginText({frameMarginText::Piece::kString, 0, text.str(), {}});
+  if (inferMappings_) paraWords_ += frameCountWords(text.view(), inWord_);
   if (xrefMarkerTargets_) paraText_ += text;
 }
 
 void frameScanPass::ParaLine_Char(int code, const vString& keyword) {
-  MarginText({frameMarginText::Piece::kChar, code, keyword.str(), {}});
+  if (TakesMarginText()) MarginText({frameMarginText::Piece::kChar, code, keyword.str(), {}});
   inWord_ = false;  // a tab, a space or a dash ends a word
   if (!xrefMarkerTargets_) return;
   // Blanks of every kind are one blank in a cross-reference's text; a soft hyphen is not seen.
@@ -282,8 +314,8 @@ void frameScanPass::TextRect_BRect(double, double top, double, double height) {
 
 void frameScanPass::Font_End() {
   if (!CountsStyles()) return;
-  if (!fontTag_.empty()) characterStyles_.insert(fontTag_.str());
-  if (!fontFamily_.empty()) fonts_.insert(fontFamily_.str());
+  if (!fontTag_.empty()) AddName(characterStyles_, fontTag_.view());
+  if (!fontFamily_.empty()) AddName(fonts_, fontFamily_.view());
 }
 
 void frameScanPass::Frame_Unique(const vInt* frame, const vInt* number) {
@@ -341,7 +373,7 @@ void frameScanPass::Marker_End() {
 }
 
 void frameScanPass::Conditional_End() {
-  if (!conditionTag_.empty()) usedConditions_.insert(conditionTag_.str());
+  if (!conditionTag_.empty()) AddName(usedConditions_, conditionTag_.view());
 }
 
 void frameScanPass::XRef_SrcText(const vString& text) {
@@ -371,7 +403,7 @@ void frameScanPass::Finish() {
 
   // 1-2: styles, fonts and conditions.
   if (kdtScan_Styles* styles = scan.styles()) {
-    auto copyInto = [&](int kind, const std::set<std::string>& names) {
+    auto copyInto = [&](int kind, const std::set<std::string, std::less<>>& names) {
       if (kdtScan_Styles_Set* set = styles->names(kind))
         for (const std::string& name : names) set->insert(std::make_shared<vString>(name));
     };

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -111,7 +112,7 @@ class frameScanPass : public framePassBase {
   };
   std::map<int, std::vector<TableKey>> tableKeys_;  // table ID -> link keys of its text
   std::map<int, std::int32_t> tableUniques_;        // table ID -> its Unique (the first)
-  std::set<std::string> paragraphStyles_, characterStyles_, fonts_, usedConditions_;
+  std::set<std::string, std::less<>> paragraphStyles_, characterStyles_, fonts_, usedConditions_;
   std::map<std::string, int> conditionCatalog_;
   std::unordered_set<std::int32_t> registeredParagraphs_;  // Uniques of body paragraphs so far
   OrderedIds referencedFrames_, referencedTables_;
@@ -125,6 +126,10 @@ class frameScanPass : public framePassBase {
   // Words of the body paragraphs of each format, and of the paragraph being read: running text
   // makes no heading by its looks.
   std::map<std::string, int, std::less<>> bodyWords_;
+  // The paragraph counts' entry of each format counted so far, in the table they lie in (the
+  // scan only adds to it, so the entries stay where they are).
+  const vHash* countedIn_ = nullptr;
+  std::map<std::string, vInt*, std::less<>> counted_;
   int paraWords_ = 0;
   bool inWord_ = false;
   bool inferMappings_ = false;  // the template's InferMappings, read once
@@ -136,6 +141,8 @@ class frameScanPass : public framePassBase {
   // A line of the flow paragraph being read in a body rectangle, and its text when the flow
   // may be a margin flow.
   bool InFlowBody() const;
+  // Whether the text being read goes to the margin record (so its pieces are worth making).
+  bool TakesMarginText() const { return margin_ && !flowMain_ && InFlowBody(); }
   void MarginText(frameMarginText::Piece piece);
   void MarginHoldsMore();
   // Cross-references for the web: the text of each paragraph that holds Cross-Ref markers.
@@ -144,5 +151,9 @@ class frameScanPass : public framePassBase {
   bool paraTextWhole_ = true;          // no character of it is missing from paraText_
   std::vector<vString> paraXRefMarkers_;  // the Cross-Ref markers in it
 };
+
+// The words that start in `text` (runs of bytes other than blanks and tabs). `inWord` says
+// whether the text before it ended inside a word, and is set to whether this one does.
+int frameCountWords(std::string_view text, bool& inWord);
 
 #endif  // DOCWEAVE_PASSES_FRAMESCANPASS_H_

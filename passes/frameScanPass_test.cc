@@ -219,3 +219,32 @@ TEST(frameScanPassEditionDeathTest, UnknownEditionIsABrokenInvariant) {
 }
 
 }  // namespace
+
+namespace {
+
+// Word counts of the body text, for inference: a text split into Strings anywhere (inside a
+// word, at a blank) counts as the whole text does.
+TEST(frameCountWords, SplitsAnywhereCountAsTheWhole) {
+  struct Case {
+    const char* text;
+    int words;
+  } cases[] = {
+      {"", 0},        {" ", 0},       {"a", 1},      {"two words", 2},
+      {" \tlead", 1}, {"trail  ", 1}, {"a\tb c", 3}, {"  many   blanks  between ", 3},
+      {"x.y,z", 1},
+  };
+  for (const Case& c : cases) {
+    const std::string_view text = c.text;
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      bool inWord = false;
+      int words = frameCountWords(text.substr(0, cut), inWord);
+      words += frameCountWords(text.substr(cut), inWord);
+      EXPECT_EQ(words, c.words) << '"' << c.text << "\" cut at " << cut;
+      EXPECT_EQ(inWord, !text.empty() && text.back() != ' ' && text.back() != '\t') << c.text;
+    }
+  }
+  bool inWord = true;  // the text goes on a word the text before it began
+  EXPECT_EQ(frameCountWords("rest of it", inWord), 2);
+}
+
+}  // namespace
