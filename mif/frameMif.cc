@@ -19,6 +19,11 @@ const vInt* P(const std::optional<vInt>& v) {
   return v ? &*v : nullptr;
 }
 
+// Whether the token is one more argument lexeme of the statement just read (rare).
+bool ExtraArgument(int token) {
+  return token == t_MIFNUMBER || token == t_MIFFIXED || token == t_MIFSTRING;
+}
+
 }  // namespace
 
 int frameMif::ScanMIF(framePass& pass) {
@@ -180,7 +185,7 @@ std::string frameMif::In(int keyword) const {
 void frameMif::SkipExtraArguments(int keyword) {
   // An argument context returns its lexemes up to its ">": a second one (the 400 of "1e400",
   // the 5 of "1.5") belongs to the same statement, not to the statement around it.
-  while (tok_ == t_MIFNUMBER || tok_ == t_MIFFIXED || tok_ == t_MIFSTRING) {
+  while (ExtraArgument(tok_)) {
     Warn(Found() + " after the value of " + In(keyword) + " is ignored");
     Next();
   }
@@ -230,7 +235,7 @@ const vString& frameMif::ReadString() {
   std::string_view text = scanner_->TokenText();
   value_.assign(text.substr(0, text.empty() ? 0 : text.size() - 1));
   Next();
-  SkipExtraArguments(keyword);
+  if (ExtraArgument(tok_)) SkipExtraArguments(keyword);
   return value_;
 }
 
@@ -265,7 +270,7 @@ std::optional<vInt> frameMif::ReadInt() {
     value.emplace(scanner_->TokenText());
   }
   Next();
-  SkipExtraArguments(keyword);
+  if (ExtraArgument(tok_)) SkipExtraArguments(keyword);
   return value;
 }
 
@@ -287,7 +292,7 @@ int frameMif::ReadValue(bool isChar, vString* word) {
     if (scanner_->AtEnd()) return 0;
   }
   Next();
-  SkipExtraArguments(keyword);
+  if (ExtraArgument(tok_)) SkipExtraArguments(keyword);
   return code;
 }
 
@@ -424,12 +429,12 @@ int frameMif::PgfCatalog() {
 
 namespace {
 
-double Measure(const vString& fixed) {
-  // The scanner's fixed-point lexeme, read the same in every locale.
-  double value = 0;
+// The scanner's fixed-point lexeme, read the same in every locale, into `value` when given.
+void Measure(const vString& fixed, double* value) {
+  if (!value) return;
+  *value = 0;
   std::string_view text = fixed.view();
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
+  std::from_chars(text.data(), text.data() + text.size(), *value);
 }
 
 int Alignment(int value) {
@@ -448,38 +453,45 @@ int Alignment(int value) {
 }  // namespace
 
 int frameMif::Pgf(frameMifFormat* format) {
+  // A Pgf of a Para has no format to fill: its values are read and dropped.
   Next();
-  frameMifFormat ignored;
-  frameMifFormat& f = format ? *format : ignored;
   for (;;) {
     switch (tok_) {
-      case mif_PgfTag:
-        f.tag = ReadString().str();
-        pass_->SetCatalogPgfTag(vString(f.tag));
+      case mif_PgfTag: {
+        const vString& tag = ReadString();
+        if (format) format->tag = tag.str();
+        pass_->SetCatalogPgfTag(tag);
         break;
-      case mif_PgfAlignment:
-        f.alignment = Alignment(ReadValue());
+      }
+      case mif_PgfAlignment: {
+        const int value = ReadValue();
+        if (format) format->alignment = Alignment(value);
         break;
-      case mif_PgfAutoNum:
-        f.autoNumber = ReadValue() == mifv_Yes;
+      }
+      case mif_PgfAutoNum: {
+        const int value = ReadValue();
+        if (format) format->autoNumber = value == mifv_Yes;
         break;
+      }
       case mif_PgfCellAlignment:
         ReadValue();
         break;
       case mif_PgfSpBefore:
-        f.spaceBefore = Measure(ReadFixed());
+        Measure(ReadFixed(), format ? &format->spaceBefore : nullptr);
         break;
       case mif_PgfLIndent:
-        f.leftIndent = Measure(ReadFixed());
+        Measure(ReadFixed(), format ? &format->leftIndent : nullptr);
         break;
       case mif_PgfFIndent:
-        f.firstIndent = Measure(ReadFixed());
+        Measure(ReadFixed(), format ? &format->firstIndent : nullptr);
         break;
-      case mif_PgfNumFormat:
-        f.numFormat = ReadString().str();
+      case mif_PgfNumFormat: {
+        const vString& numFormat = ReadString();
+        if (format) format->numFormat = numFormat.str();
         break;
+      }
       case mif_PgfFont:
-        PgfFont(&f);
+        PgfFont(format);
         break;
       default:
         Finish();
@@ -491,41 +503,46 @@ int frameMif::Pgf(frameMifFormat* format) {
 
 int frameMif::PgfFont(frameMifFormat* format) {
   Next();
-  while (FontProperty(*format, true)) {
+  while (FontProperty(format, true)) {
   }
   return Finish();
 }
 
-bool frameMif::FontProperty(frameMifFormat& format, bool ofParagraph) {
+bool frameMif::FontProperty(frameMifFormat* format, bool ofParagraph) {
   switch (tok_) {
     case mif_FFamily: {
       const vString& family = ReadString();
-      format.family = family.str();
+      if (format) format->family = family.str();
       if (ofParagraph)
         pass_->SetPgfFontFamily(family);
       else
         pass_->SetFontFamily(family);
       return true;
     }
-    case mif_FAngle:
-      format.angle = ReadString().str();
+    case mif_FAngle: {
+      const vString& angle = ReadString();
+      if (format) format->angle = angle.str();
       return true;
-    case mif_FWeight:
-      format.weight = ReadString().str();
+    }
+    case mif_FWeight: {
+      const vString& weight = ReadString();
+      if (format) format->weight = weight.str();
       return true;
+    }
     case mif_FSize:
-      format.size = Measure(ReadFixed());
+      Measure(ReadFixed(), format ? &format->size : nullptr);
       return true;
     case mif_FPosition: {
       int value = ReadValue();
-      format.position = value == mifv_FSuperscript ? frameMifFormat::kSuperscript
-                        : value == mifv_FSubscript ? frameMifFormat::kSubscript
-                                                   : frameMifFormat::kNormal;
+      if (format)
+        format->position = value == mifv_FSuperscript ? frameMifFormat::kSuperscript
+                           : value == mifv_FSubscript ? frameMifFormat::kSubscript
+                                                      : frameMifFormat::kNormal;
       return true;
     }
     case mif_FUnderlining: {
       int value = ReadValue();
-      format.underline = value != 0 && value != mifv_FNoUnderlining;
+      if (format) format->underline = value != 0 && value != mifv_FNoUnderlining;
       return true;
     }
     default:
@@ -749,13 +766,11 @@ int frameMif::XRef() {
 
 int frameMif::Font(frameMifFormat* format) {
   Next();
-  frameMifFormat ignored;
-  frameMifFormat& f = format ? *format : ignored;
   for (;;) {
     switch (tok_) {
       case mif_FTag: {
         const vString& tag = ReadString();
-        f.tag = tag.str();
+        if (format) format->tag = tag.str();
         pass_->Font_FTag(tag);
         pass_->SetFontTag(tag);
         break;
@@ -769,7 +784,7 @@ int frameMif::Font(frameMifFormat* format) {
         ReadValue();
         break;
       default:
-        if (FontProperty(f, false)) break;
+        if (FontProperty(format, false)) break;
         Finish();
         pass_->Font_End();
         return tok_;

@@ -100,8 +100,9 @@ class frameMif {
   int Pgf(frameMifFormat* format = nullptr);
   int PgfFont(frameMifFormat* format);
   // Reads the font property statement at the current token (FFamily, FAngle, FWeight, FSize,
-  // FPosition, FUnderlining) into `format`, the family also to the pass; false for any other.
-  bool FontProperty(frameMifFormat& format, bool ofParagraph);
+  // FPosition, FUnderlining) into `format` (when given), the family also to the pass; false for
+  // any other.
+  bool FontProperty(frameMifFormat* format, bool ofParagraph);
   int TextFlow();
   int Notes();
   int FNote();
