@@ -169,30 +169,33 @@ void frameScanPass::Para_End() {
     margin_->EndParagraph(flowParagraph(), flowNumber(), flowMain_, paraUnique_, pgfTag_.str());
   if (inTable_) Keep(vInt(paraUnique_).text(), true);
   if (!inBody_) return;
-  vString name;
-  if (const kdtStyle_Data* style = Style(kdtTok::Paragraphs, pgfTag_.view(), &name))
-    if (style->intField(kdtTok::HeadingLevel, 0) > 0) AddCount(*entry_, frameHeadingCountKey, 1);
-  if (kdtHash_vString_vInt* counts = entry_->scan().paraCounts()) {
-    if (countedIn_ != counts) {
-      counted_.clear();
-      countedIn_ = counts;
-    }
-    auto it = counted_.find(pgfTag_.view());
-    if (it == counted_.end()) {
-      auto* count = dynamic_cast<vInt*>(counts->lookup(pgfTag_.view()));
-      if (!count) {
+  kdtHash_vString_vInt* counts = entry_->scan().paraCounts();
+  if (countedIn_ != counts) {
+    formats_.clear();
+    countedIn_ = counts;
+  }
+  auto format = formats_.find(pgfTag_.view());
+  if (format == formats_.end()) {
+    BodyFormat seen;
+    vString name;
+    if (const kdtStyle_Data* style = Style(kdtTok::Paragraphs, pgfTag_.view(), &name))
+      seen.heading = style->intField(kdtTok::HeadingLevel, 0) > 0;
+    if (counts) {
+      seen.count = dynamic_cast<vInt*>(counts->lookup(pgfTag_.view()));
+      if (!seen.count) {
         auto made = std::make_shared<vInt>(0);
-        count = made.get();
+        seen.count = made.get();
         counts->insertOrAssign(std::make_shared<vString>(pgfTag_), std::move(made));
       }
-      it = counted_.emplace(pgfTag_.str(), count).first;
     }
-    it->second->setValue(it->second->value() + 1);
+    if (inferMappings_) seen.words = &bodyWords_.emplace(pgfTag_.str(), 0).first->second;
+    format = formats_.emplace(pgfTag_.str(), seen).first;
   }
+  const BodyFormat& seen = format->second;
+  if (seen.heading) AddCount(*entry_, frameHeadingCountKey, 1);
+  if (seen.count) seen.count->setValue(seen.count->value() + 1);
   if (inferMappings_) {
-    auto counted = bodyWords_.find(pgfTag_.view());
-    if (counted == bodyWords_.end()) counted = bodyWords_.emplace(pgfTag_.str(), 0).first;
-    counted->second += words;
+    *seen.words += words;
     const int file = NewFileNumber();
     if (bodySequence_.empty() || bodySequence_.back().first != file ||
         bodySequence_.back().second != pgfTag_.view())

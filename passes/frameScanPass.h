@@ -126,10 +126,16 @@ class frameScanPass : public framePassBase {
   // Words of the body paragraphs of each format, and of the paragraph being read: running text
   // makes no heading by its looks.
   std::map<std::string, int, std::less<>> bodyWords_;
-  // The paragraph counts' entry of each format counted so far, in the table they lie in (the
-  // scan only adds to it, so the entries stay where they are).
+  // What the end of a body paragraph needs of its format, found once per format: whether its
+  // style is a heading, its entries in the paragraph counts (of countedIn_, to which the scan
+  // only adds, so the entries stay where they are) and in bodyWords_.
+  struct BodyFormat {
+    bool heading = false;
+    vInt* count = nullptr;
+    int* words = nullptr;
+  };
   const vHash* countedIn_ = nullptr;
-  std::map<std::string, vInt*, std::less<>> counted_;
+  std::map<std::string, BodyFormat, std::less<>> formats_;
   int paraWords_ = 0;
   bool inWord_ = false;
   bool inferMappings_ = false;  // the template's InferMappings, read once
