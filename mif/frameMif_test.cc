@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,7 +40,19 @@ class frameMifTest : public ::testing::Test {
     return {result, trace.str(), messages.str(), parser.EndedInsideStatement()};
   }
 
+  // Parses `text` with a pass of type P (a trace pass that also records), its trace in trace_.
+  template <class P>
+  std::unique_ptr<P> ParseWith(const std::string& text) {
+    std::string path = dir_ / "doc.mif";
+    std::ofstream(path, std::ios::binary) << text;
+    auto pass = std::make_unique<P>(vFile{vString(path)}, trace_);
+    frameMif parser;
+    EXPECT_EQ(parser.ScanMIF(*pass), 1);
+    return pass;
+  }
+
   vScratchDirectory dir_;
+  std::ostringstream trace_;
 };
 
 const std::string kHead = "<MIFFile 7.00>\n";
@@ -307,24 +320,19 @@ class CatalogPass : public frameMifTracePass {
 };
 
 TEST_F(frameMifTest, CatalogFormatsWithTheirProperties) {
-  std::string path = dir_ / "doc.mif";
-  std::ofstream(path, std::ios::binary)
-      << kHead
-      << "<FontCatalog <Font <FTag `Emph'> <FFamily `Courier'> <FWeight `Bold'> <FAngle `Italic'>"
-         " <FPosition FSuperscript> <FUnderlining FSingle> <FSize 9.5 pt>>"
-         " <Font <FTag `Plain'> <FUnderlining FNoUnderlining>>>\n"
-         "<PgfCatalog <Pgf <PgfTag `Head'> <PgfAlignment Center> <PgfSpBefore 12.0 pt>"
-         " <PgfLIndent 0.5\"> <PgfFIndent 1\"> <PgfAutoNum Yes>"
-         " <PgfNumFormat `Chapter <n+\\>\\\\t'> <PgfFont <FFamily `Times'> <FWeight `Bold'>"
-         " <FAngle `Regular'> <FSize 18.0 pt>>>\n"
-         " <Pgf <PgfTag `Body'> <PgfAlignment LeftRight> <PgfAutoNum No>>>\n"
-         "<TextFlow <Para <Pgf <PgfTag `Local'> <PgfSpBefore 3.0 pt>> <PgfTag `Body'>"
-         " <ParaLine <Font <FTag `Emph'> <FSize 30 pt>> <String `x'>>>>\n";
-  vFile file{vString(path)};
-  std::ostringstream trace;
-  CatalogPass pass(file, trace);
-  frameMif parser;
-  ASSERT_EQ(parser.ScanMIF(pass), 1);
+  const auto found = ParseWith<CatalogPass>(
+      kHead +
+      "<FontCatalog <Font <FTag `Emph'> <FFamily `Courier'> <FWeight `Bold'> <FAngle `Italic'>"
+      " <FPosition FSuperscript> <FUnderlining FSingle> <FSize 9.5 pt>>"
+      " <Font <FTag `Plain'> <FUnderlining FNoUnderlining>>>\n"
+      "<PgfCatalog <Pgf <PgfTag `Head'> <PgfAlignment Center> <PgfSpBefore 12.0 pt>"
+      " <PgfLIndent 0.5\"> <PgfFIndent 1\"> <PgfAutoNum Yes>"
+      " <PgfNumFormat `Chapter <n+\\>\\\\t'> <PgfFont <FFamily `Times'> <FWeight `Bold'>"
+      " <FAngle `Regular'> <FSize 18.0 pt>>>\n"
+      " <Pgf <PgfTag `Body'> <PgfAlignment LeftRight> <PgfAutoNum No>>>\n"
+      "<TextFlow <Para <Pgf <PgfTag `Local'> <PgfSpBefore 3.0 pt>> <PgfTag `Body'>"
+      " <ParaLine <Font <FTag `Emph'> <FSize 30 pt>> <String `x'>>>>\n");
+  const CatalogPass& pass = *found;
   ASSERT_EQ(pass.pgfs.size(), 2u);
   const frameMifFormat& head = pass.pgfs[0];
   EXPECT_EQ(head.tag, "Head");
@@ -349,8 +357,8 @@ TEST_F(frameMifTest, CatalogFormatsWithTheirProperties) {
   EXPECT_DOUBLE_EQ(emph.size, 9.5);
   EXPECT_FALSE(pass.fonts[1].underline);
   // The body's Font and Pgf still reach the pass as before.
-  EXPECT_THAT(trace.str(), HasSubstr("Font_FTag\t\"Emph\""));
-  EXPECT_THAT(trace.str(), HasSubstr("SetPgfTag\t\"Body\""));
+  EXPECT_THAT(trace_.str(), HasSubstr("Font_FTag\t\"Emph\""));
+  EXPECT_THAT(trace_.str(), HasSubstr("SetPgfTag\t\"Body\""));
 }
 
 // A pass may keep what it is handed: the parser reads every value into one buffer, and a copy
@@ -370,22 +378,16 @@ class KeepingPass : public frameMifTracePass {
 };
 
 TEST_F(frameMifTest, KeptValuesKeepTheirText) {
-  std::string path = dir_ / "doc.mif";
-  std::ofstream(path, std::ios::binary)
-      << kHead
-      << "<VariableFormats <VariableFormat <VariableName `Short'>"
-         " <VariableDef `a definition longer than the name before it'>>>\n"
-         "<Tbls <Tbl <TblTag `Format A'> <TblColumnWidth 1.25\"> <TblColumnWidth 300.5 pt>>>\n"
-         "<TextFlow <Para <ParaLine <String `a text long enough to need a buffer of its own'>"
-         " <String `short'> <Char HardSpace> <String `'> <Char Tab>"
-         " <String `and a last one, longer than the short ones'>>>>\n";
-  vFile file{vString(path)};
-  std::ostringstream trace;
-  KeepingPass pass(file, trace);
-  frameMif parser;
-  ASSERT_EQ(parser.ScanMIF(pass), 1);
+  const auto pass = ParseWith<KeepingPass>(
+      kHead +
+      "<VariableFormats <VariableFormat <VariableName `Short'>"
+      " <VariableDef `a definition longer than the name before it'>>>\n"
+      "<Tbls <Tbl <TblTag `Format A'> <TblColumnWidth 1.25\"> <TblColumnWidth 300.5 pt>>>\n"
+      "<TextFlow <Para <ParaLine <String `a text long enough to need a buffer of its own'>"
+      " <String `short'> <Char HardSpace> <String `'> <Char Tab>"
+      " <String `and a last one, longer than the short ones'>>>>\n");
   std::vector<std::string> kept;
-  for (const vString& text : pass.kept) kept.push_back(text.str());
+  for (const vString& text : pass->kept) kept.push_back(text.str());
   EXPECT_THAT(kept, ::testing::ElementsAre(
                         "Short", "a definition longer than the name before it", "Format A", "1.25",
                         "300.5", "a text long enough to need a buffer of its own", "short",
