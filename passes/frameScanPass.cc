@@ -42,12 +42,13 @@ void AddCount(kdtFile& entry, const char* key, int n) {
 
 int frameCountWords(std::string_view text, bool& inWord) {
   if (text.empty()) return 0;
-  // A word starts at each non-blank that follows a blank (at the first byte: that follows no
-  // word). Written pairwise, without a running state, the loop vectorises.
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  int words = !blank(text[0]) && !inWord;
-  for (std::size_t i = 1; i < text.size(); ++i) words += !blank(text[i]) & blank(text[i - 1]);
-  inWord = !blank(text.back());
+  // A word starts at each byte of a word that follows one of no word (at the first byte: when
+  // the text before ended outside a word). Written pairwise, without a running state, the
+  // loop vectorises.
+  auto word = [](char c) -> int { return c != ' ' && c != '\t'; };
+  int words = word(text[0]) > static_cast<int>(inWord);
+  for (std::size_t i = 1; i < text.size(); ++i) words += word(text[i]) > word(text[i - 1]);
+  inWord = word(text.back());
   return words;
 }
 
