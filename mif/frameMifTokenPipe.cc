@@ -110,8 +110,8 @@ void frameMifTokenPipe::Fill(Chunk& chunk) {
     // Most tokens change nothing else: one test for all of it.
     const int reopened = scanner_.TakeReopened();
     const bool atEnd = scanner_.AtEnd();
-    if (!captured_.empty() | (straysSeen_ != strays.size()) | (nulSeen_ != scanner_.NulLine()) |
-        (reopened != 0) | atEnd) {
+    if (!captured_.empty() || straysSeen_ != strays.size() || nulSeen_ != scanner_.NulLine() ||
+        reopened != 0 || atEnd) {
       events = NoteEvents(chunk, reopened);
     }
     tokens[count++] = {code, scanner_.TokenLine(), static_cast<std::uint32_t>(text.size()), events};
