@@ -67,6 +67,11 @@ constexpr std::array<std::uint8_t, 256> MakeNameClasses() {
 }
 constexpr std::array<std::uint8_t, 256> kName = MakeNameClasses();
 
+// A buffer position as a number, for position arithmetic that may leave the buffer.
+inline std::uint64_t Address(const char* p) {
+  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
 inline std::uint16_t Cls(const char* p) {
   return kClass[static_cast<unsigned char>(*p)];
 }
@@ -106,8 +111,8 @@ struct frameMifScanner::Input {
   std::unique_ptr<char, FreeDeleter> buf;
   std::size_t cap = 0;
   std::size_t savedP = 0, savedLim = 0;
-  std::uint64_t base = 0;       // file offset of buf[0]
-  std::uint64_t lineStart = 0;  // file offset of the current line's first byte
+  // line_ and lineAt_, kept here while an included file is read (the buffer stays put).
+  std::uint64_t lineAt = 0;
   std::uint32_t line = 1;
   bool eof = false;
 };
@@ -191,7 +196,7 @@ frameMifScanner::frameMifScanner(const frameMifRuleSet& rules) : rules_(rules) {
     }
   }
   for (const frameMifValue& v : rules.values) values_.emplace(v.word, v.code);
-  ctx_ = previous_ = rules.top;
+  ctx_ = rules.top;
 }
 
 frameMifScanner::~frameMifScanner() = default;
@@ -217,6 +222,8 @@ void frameMifScanner::PushInput(frameMifInput src) {
   if (in_) {
     in_->savedP = static_cast<std::size_t>(p_ - in_->buf.get());
     in_->savedLim = static_cast<std::size_t>(lim_ - in_->buf.get());
+    in_->line = line_;
+    in_->lineAt = lineAt_;
     files_.push_back(std::move(in_));
   }
   auto in = std::make_unique<Input>();
@@ -227,6 +234,8 @@ void frameMifScanner::PushInput(frameMifInput src) {
   std::memset(in->buf.get() + in->cap + 1, 0, kSlack);
   p_ = lim_ = in->buf.get();
   *lim_ = 0;
+  line_ = 1;
+  lineAt_ = Address(p_);
   if (!in_) endedOpen_ = false;  // a new outermost input
   in_ = std::move(in);
   ended_ = false;
@@ -247,12 +256,13 @@ void frameMifScanner::CloseFile() {
     files_.pop_back();
     p_ = in_->buf.get() + in_->savedP;
     lim_ = in_->buf.get() + in_->savedLim;
+    line_ = in_->line;
+    lineAt_ = in_->lineAt;
   }
 }
 
 void frameMifScanner::BeginScanner() {
   depth_ = 0;
-  previous_ = ctx_;
   ctx_ = rules_.top;
   skipDepth_ = 0;
   endedOpen_ = false;
@@ -294,9 +304,9 @@ bool frameMifScanner::Refill() {
   std::size_t kept = static_cast<std::size_t>(lim_ - from);
   if (drop > 0) {
     std::memmove(buf, from, kept);
-    in.base += drop;
     p_ -= drop;
     lim_ -= drop;
+    lineAt_ -= drop;
     if (mark_) mark_ -= drop;
     *lim_ = 0;
   }
@@ -304,6 +314,7 @@ bool frameMifScanner::Refill() {
   if (in.cap - kept < in.cap / 8) {
     std::size_t cap = in.cap * 2;
     std::ptrdiff_t p = p_ - buf, lim = lim_ - buf, mark = mark_ ? mark_ - buf : -1;
+    const std::uint64_t lineAt = lineAt_ - Address(buf);
     char* grown = static_cast<char*>(std::realloc(buf, cap + 1 + kSlack));
     if (!grown) Fatal("out of memory");
     std::memset(grown + cap + 1, 0, kSlack);
@@ -312,6 +323,7 @@ bool frameMifScanner::Refill() {
     in.cap = cap;
     p_ = grown + p;
     lim_ = grown + lim;
+    lineAt_ = Address(grown) + lineAt;
     if (mark >= 0) mark_ = grown + mark;
   }
   std::size_t n = in.src.read(lim_, in.cap - kept);
@@ -327,22 +339,18 @@ std::size_t frameMifScanner::Ensure(std::size_t n) {
   return static_cast<std::size_t>(lim_ - p_);
 }
 
-std::uint64_t frameMifScanner::Offset(const char* at) const {
-  return in_->base + static_cast<std::uint64_t>(at - in_->buf.get());
-}
-
 bool frameMifScanner::AtLineStart() const {
-  return Offset(p_) == in_->lineStart;
+  return Address(p_) == lineAt_;
 }
 
 void frameMifScanner::NewLine(const char* afterNewline) {
-  ++in_->line;
-  in_->lineStart = Offset(afterNewline);
+  ++line_;
+  lineAt_ = Address(afterNewline);
 }
 
 void frameMifScanner::StartToken(const char* at) {
-  tokenLine_ = in_->line;
-  std::uint64_t column = Offset(at) - in_->lineStart + 1;
+  tokenLine_ = line_;
+  std::uint64_t column = Address(at) - lineAt_ + 1;
   tokenColumn_ = column > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(column);
 }
 
@@ -372,7 +380,6 @@ bool frameMifScanner::Underflow() {
   // The stack is empty only in the file's body: a ">" too many there is dropped and the body
   // goes on, so every later statement is still read.
   if (ctx_ == rules_.top || IsBodyContext(ctx_)) return false;
-  previous_ = ctx_;
   ctx_ = recoveryContext_;
   return true;
 }
@@ -385,7 +392,7 @@ bool frameMifScanner::IsBodyContext(int context) const {
 }
 
 void frameMifScanner::NoteNul() {
-  if (nulLine_ == 0) nulLine_ = in_ ? in_->line : 1;
+  if (nulLine_ == 0) nulLine_ = in_ ? line_ : 1;
 }
 
 void frameMifScanner::Message(std::string_view first, std::string_view second) {
@@ -412,13 +419,11 @@ void frameMifScanner::WriteMessage(std::string_view text) const {
 void frameMifScanner::EnterSkip(int returnTo) {
   skipReturn_ = returnTo;
   skipDepth_ = 1;
-  previous_ = ctx_;
   ctx_ = skipContext_;
 }
 
 void frameMifScanner::EnterRaw() {
   rawReturn_ = ctx_;
-  previous_ = ctx_;
   ctx_ = rawContext_;
 }
 
@@ -548,7 +553,6 @@ int frameMifScanner::ListOrArgument(const frameMifContext& c) {
     if (k & cBackquote) {
       Append<Filter>(p_, p_ + 1);
       ++p_;
-      previous_ = ctx_;
       // After the string: the argument context, or the statement body it stands in.
       stringReturn_ = c.kind == frameMifKind::kArgumentList ? ctx_ : stringContext_;
       ctx_ = stringBodyContext_;
@@ -624,7 +628,6 @@ int frameMifScanner::Statement(const frameMifContext& c) {
       const int name = terminal_[node];
       const int inner = keywordOf_[static_cast<std::size_t>(closedTopBody_) * names_ + name];
       if (inner >= 0 && Push(ctx_)) {
-        previous_ = ctx_;
         ctx_ = closedTopBody_;
         openTopCode_ = reopened_ = closedTopCode_;
         openTopBody_ = closedTopBody_;
@@ -643,7 +646,6 @@ int frameMifScanner::Statement(const frameMifContext& c) {
       if (!(k.flags & kMifNoCopy)) Append<Filter>(p_, end);
       char* begin = p_;
       p_ = const_cast<char*>(end);
-      previous_ = ctx_;
       if (k.flags & kMifSkipStatement) {
         EnterSkip(ret);
       } else {
@@ -680,7 +682,6 @@ int frameMifScanner::Close(bool list) {
   int to;
   const int closing = ctx_;
   if (Pop(&to)) {
-    previous_ = ctx_;
     ctx_ = to;
     if (depth_ == 0 && list) {
       closedTopCode_ = openTopCode_;
@@ -769,7 +770,6 @@ int frameMifScanner::StringBody() {
       mark_ = nullptr;
       StartToken(begin);
       p_ = s + 1;
-      previous_ = ctx_;
       ctx_ = stringReturn_ >= 0 ? stringReturn_ : stringContext_;
       stringReturn_ = -1;
       return Token(rules_.stringCode, begin, p_);
@@ -813,7 +813,6 @@ int frameMifScanner::Skip() {
       case '>':
         ++p_;
         if (--skipDepth_ == 0) {
-          previous_ = ctx_;
           ctx_ = skipReturn_;
           Append<Filter>(run, p_);
           if constexpr (Filter) {
@@ -824,7 +823,6 @@ int frameMifScanner::Skip() {
         break;
       case '`':
         ++p_;
-        previous_ = ctx_;
         ctx_ = skipStringContext_;
         Append<Filter>(run, p_);
         return kContinue;
@@ -870,7 +868,6 @@ int frameMifScanner::SkipString() {
     char c = *p_++;
     if (c == '\n') NewLine(p_);
     if (c == '\'') {
-      previous_ = ctx_;
       ctx_ = skipContext_;
       Append<Filter>(run, p_);
       if constexpr (Filter) {
@@ -891,7 +888,6 @@ int frameMifScanner::Raw() {
       if (lim_ - p_ >= 9 && std::memcmp(p_, "=EndInset", 9) == 0) {
         Append<Filter>(p_, p_ + 9);
         p_ += 9;
-        previous_ = ctx_;
         ctx_ = rawReturn_;
         return kContinue;
       }
@@ -977,7 +973,6 @@ int frameMifScanner::FacetLine() {
   char* begin = p_;
   p_ = end;
   if (end[-1] == '\n') NewLine(end);
-  previous_ = ctx_;
   if (code == rules_.facetEnd) {
     ctx_ = rules_.facetReturn;
   } else {

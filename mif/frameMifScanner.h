@@ -136,8 +136,6 @@ class frameMifScanner {
   void PushInput(frameMifInput src);
   template <bool Filter>
   void Append(const char* from, const char* to);
-  // The file offset of `at`, a position in the current input's buffer.
-  std::uint64_t Offset(const char* at) const;
   // Whether the read position is the first byte of a line.
   bool AtLineStart() const;
   void NewLine(const char* afterNewline);
@@ -177,8 +175,13 @@ class frameMifScanner {
   char* p_ = nullptr;     // read position
   char* lim_ = nullptr;   // end of the bytes read; *lim_ is a NUL sentinel
   char* mark_ = nullptr;  // start of a lexeme in progress, kept across refills
+  // The current input's line counter, and the address its line's first byte has in the buffer
+  // (moved with the bytes at every refill, below the buffer once that byte is dropped), so that
+  // a column is one subtraction. Unsigned: the arithmetic wraps and stays exact.
+  std::uint32_t line_ = 1;
+  std::uint64_t lineAt_ = 0;
 
-  int ctx_ = 0, previous_ = 0;
+  int ctx_ = 0;
   std::array<std::uint8_t, kStackSize> stack_{};
   int depth_ = 0;
   std::uint64_t skipDepth_ = 0;
