@@ -195,6 +195,34 @@ frameMifScanner::frameMifScanner(const frameMifRuleSet& rules) : rules_(rules) {
       if (slot < 0) slot = static_cast<std::int16_t>(k);  // the rule listed first wins
     }
   }
+  stop_.assign(static_cast<std::size_t>(n), 0);
+  for (int i = 0; i < n; ++i) {
+    std::uint16_t stop = cNl | cLt | cGt | cHash | cNul | cEq;
+    switch (rules.contexts[i].kind) {
+      case frameMifKind::kInteger:
+      case frameMifKind::kFixed:
+        stop |= cDigit;
+        break;
+      case frameMifKind::kString:
+      case frameMifKind::kArgumentList:
+        stop |= cBackquote;
+        break;
+      case frameMifKind::kValue:
+        stop |= cWord;
+        // A number where a value word belongs is reported like an unknown word, not skipped (the
+        // filter scanners copy it through unchanged).
+        if (!rules.filter) stop |= cDigit;
+        break;
+      case frameMifKind::kList:
+      case frameMifKind::kNone:
+      case frameMifKind::kRecovery:
+        break;
+      default:
+        stop = 0;  // read by a loop of its own
+        break;
+    }
+    stop_[i] = stop;
+  }
   for (const frameMifValue& v : rules.values) values_.emplace(v.word, v.code);
   ctx_ = rules.top;
 }
@@ -481,7 +509,7 @@ int frameMifScanner::Scan() {
           r = FacetData();
           break;
         default:
-          r = ListOrArgument<Filter>(c);
+          r = ListOrArgument<Filter>();
           break;
       }
     }
@@ -490,26 +518,17 @@ int frameMifScanner::Scan() {
 }
 
 template <bool Filter>
-int frameMifScanner::ListOrArgument(const frameMifContext& c) {
-  std::uint16_t stop = cNl | cLt | cGt | cHash | cNul | cEq;
-  switch (c.kind) {
-    case frameMifKind::kInteger:
-    case frameMifKind::kFixed:
-      stop |= cDigit;
-      break;
-    case frameMifKind::kString:
-    case frameMifKind::kArgumentList:
-      stop |= cBackquote;
-      break;
-    case frameMifKind::kValue:
-      stop |= cWord;
-      // A number where a value word belongs is reported like an unknown word, not skipped (the
-      // filter scanners copy it through unchanged).
-      if (!rules_.filter) stop |= cDigit;
-      break;
-    default:
-      break;
+int frameMifScanner::ListOrArgument() {
+  // After an argument's ">", a skipped statement or a comment the body of the statement around
+  // them goes on: read on here rather than through another round of the scan loop.
+  for (;;) {
+    int r = ListOrArgumentStep<Filter>(rules_.contexts[ctx_], stop_[ctx_]);
+    if (r != kContinue || p_ == lim_ || inComment_ || stop_[ctx_] == 0) return r;
   }
+}
+
+template <bool Filter>
+inline int frameMifScanner::ListOrArgumentStep(const frameMifContext& c, std::uint16_t stop) {
   char* run = p_;
   for (;;) {
     while (!(Cls(p_) & stop)) ++p_;
@@ -596,23 +615,25 @@ int frameMifScanner::ListOrArgument(const frameMifContext& c) {
 
 template <bool Filter>
 int frameMifScanner::Statement(const frameMifContext& c) {
-  mark_ = p_;
-  Ensure(longestName_ + 2);
-  mark_ = nullptr;
+  if (static_cast<std::size_t>(lim_ - p_) < longestName_ + 2) {
+    mark_ = p_;
+    Ensure(longestName_ + 2);
+    mark_ = nullptr;
+  }
+  // The walk needs no bounds check: the NUL at lim_ is no name character, and no node has a
+  // successor for a byte that is none (class 0).
   const char* s = p_ + 1;
   std::size_t node = 0;
-  while (s < lim_) {
-    std::uint8_t nc = kName[static_cast<unsigned char>(*s)];
-    if (nc == 0 || trie_[node][nc] == 0) break;
-    node = trie_[node][nc];
+  while (const std::uint16_t next = trie_[node][kName[static_cast<unsigned char>(*s)]]) {
+    node = next;
     ++s;
   }
   int kw = -1;
   const char* end = s;
-  if (terminal_[node] >= 0 && (s == lim_ || kName[static_cast<unsigned char>(*s)] == 0)) {
+  if (terminal_[node] >= 0 && kName[static_cast<unsigned char>(*s)] == 0) {
     kw = keywordOf_[static_cast<std::size_t>(ctx_) * names_ + terminal_[node]];
     if (kw >= 0 && !(c.keywords[kw].flags & kMifNoSpace)) {
-      if (s < lim_ && (Cls(s) & cSpace)) {
+      if (Cls(s) & cSpace) {
         end = s + 1;
       } else {
         kw = -1;

@@ -105,7 +105,9 @@ class frameMifScanner {
   template <bool Filter>
   int Scan();
   template <bool Filter>
-  int ListOrArgument(const frameMifContext& c);
+  int ListOrArgument();
+  template <bool Filter>
+  int ListOrArgumentStep(const frameMifContext& c, std::uint16_t stop);
   template <bool Filter>
   int Statement(const frameMifContext& c);
   template <bool Filter>
@@ -162,6 +164,9 @@ class frameMifScanner {
   std::vector<std::array<std::uint16_t, 64>> trie_;
   std::vector<std::int16_t> terminal_;   // node -> name index, -1
   std::vector<std::int16_t> keywordOf_;  // context * names + name -> keyword index, -1
+  // Context -> the character classes that end a run of ignored bytes in it; 0 for the contexts
+  // that ListOrArgument does not read.
+  std::vector<std::uint16_t> stop_;
   std::size_t names_ = 0;
   std::size_t longestName_ = 0;
   std::unordered_map<std::string_view, int> values_;
