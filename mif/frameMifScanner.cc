@@ -3,6 +3,7 @@
 // that GetToken can stop anywhere - notably when the pass-through buffer is full - and resume.
 #include "mif/frameMifScanner.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,24 @@ inline char* FindFirst(char* p) {
 #else
   while (!((*p == Stop) || ...)) ++p;
   return p;
+#endif
+}
+
+// The mask of the bytes `Stop` among the sixteen at `p` (bit i: p[i]); as FindFirst, it may read
+// up to fifteen bytes past the NUL after the buffered bytes.
+template <char... Stop>
+inline unsigned StopMask(const char* p) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i hits = _mm_setzero_si128();
+  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stop)))), ...);
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+#else
+  unsigned mask = 0;
+  for (int i = 0; i < 16; ++i) {
+    if (((p[i] == Stop) || ...)) mask |= 1u << i;
+  }
+  return mask;
 #endif
 }
 
@@ -814,63 +833,95 @@ template <bool Filter>
 int frameMifScanner::Skip() {
   char* run = p_;
   for (;;) {
-    p_ = FindFirst<'\n', '<', '>', '#', '`', '\0', '='>(p_);
-    if (p_ == lim_) {
-      Append<Filter>(run, p_);
-      if constexpr (Filter) {
-        if (p_ != run && passThru_.size() >= kPassThruChunk) return kMifBufferFull;
-      }
-      return kContinue;
-    }
-    switch (*p_) {
-      case '\n':
-        ++p_;
-        NewLine(p_);
-        break;
-      case '<':
-        ++p_;
-        ++skipDepth_;
-        break;
-      case '>':
-        ++p_;
-        if (--skipDepth_ == 0) {
-          ctx_ = skipReturn_;
-          Append<Filter>(run, p_);
-          if constexpr (Filter) {
-            if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
-          }
-          return kContinue;
-        }
-        break;
-      case '`':
-        ++p_;
-        ctx_ = skipStringContext_;
+    // The bytes that matter here are searched sixteen at a time and then taken in order from
+    // the block's mask; a stop that moves the read position elsewhere searches anew from there.
+    char* const block = p_;
+    unsigned stops = StopMask<'\n', '<', '>', '#', '`', '\0', '='>(block);
+    bool moved = false;
+    while (stops != 0 && !moved) {
+      p_ = block + std::countr_zero(stops);
+      stops &= stops - 1;
+      if (p_ == lim_) {
         Append<Filter>(run, p_);
+        if constexpr (Filter) {
+          if (p_ != run && passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+        }
         return kContinue;
-      case '#':
-        Append<Filter>(run, p_);
-        inComment_ = true;
-        return Comment<Filter>();
-      case '=':
-        if (AtLineStart()) {
+      }
+      switch (*p_) {
+        case '\n':
+          ++p_;
+          NewLine(p_);
+          break;
+        case '<':
+          ++p_;
+          ++skipDepth_;
+          break;
+        case '>':
+          ++p_;
+          if (--skipDepth_ == 0) {
+            ctx_ = skipReturn_;
+            Append<Filter>(run, p_);
+            if constexpr (Filter) {
+              if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+            }
+            return kContinue;
+          }
+          break;
+        case '`':
+          ++p_;
+          if constexpr (Filter) {
+            ctx_ = skipStringContext_;
+            Append<Filter>(run, p_);
+            return kContinue;
+          } else {
+            // The string up to its quote, here unless the buffered bytes end first.
+            for (;;) {
+              p_ = FindFirst<'\'', '\n', '\0'>(p_);
+              if (p_ == lim_) {
+                ctx_ = skipStringContext_;
+                return kContinue;
+              }
+              const char c = *p_++;
+              if (c == '\n') NewLine(p_);
+              if (c == '\'') break;
+            }
+            moved = true;
+          }
+          break;
+        case '#':
           Append<Filter>(run, p_);
-          EnterRaw();
-          return kContinue;
+          inComment_ = true;
+          if constexpr (Filter) {
+            return Comment<Filter>();
+          } else {
+            Comment<Filter>();
+            if (inComment_ || p_ == lim_) return kContinue;
+            moved = true;
+          }
+          break;
+        case '=':
+          if (AtLineStart()) {
+            Append<Filter>(run, p_);
+            EnterRaw();
+            return kContinue;
+          }
+          ++p_;
+          break;
+        default:  // NUL inside the input
+          NoteNul();
+          ++p_;
+          break;
+      }
+      if constexpr (Filter) {
+        if (p_ - run >= 64) {  // hand the text over in pieces close to 1024
+          Append<Filter>(run, p_);
+          run = p_;
+          if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
         }
-        ++p_;
-        break;
-      default:  // NUL inside the input
-        NoteNul();
-        ++p_;
-        break;
-    }
-    if constexpr (Filter) {
-      if (p_ - run >= 64) {  // hand the text over in pieces close to 1024
-        Append<Filter>(run, p_);
-        run = p_;
-        if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
       }
     }
+    if (!moved) p_ = block + 16;
   }
 }
 
