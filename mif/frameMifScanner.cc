@@ -562,6 +562,7 @@ inline int frameMifScanner::ListOrArgumentStep(const frameMifContext& c, std::ui
     if (k & cNl) {
       ++p_;
       NewLine(p_);
+      while (*p_ == ' ') ++p_;  // the next line's indentation, the usual run here
       continue;
     }
     if ((k & cEq) && AtLineStart()) {
