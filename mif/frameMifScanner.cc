@@ -105,7 +105,18 @@ inline unsigned StopMask(const char* p) {
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i hits = _mm_setzero_si128();
-  ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stop)))), ...);
+  if constexpr (((Stop == '<') || ...) && ((Stop == '=') || ...) && ((Stop == '>') || ...)) {
+    // "<", "=" and ">" are neighbours: one range test for the three (moved so that "<" becomes
+    // -128, they are the bytes below -125).
+    const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '<')));
+    hits = _mm_cmplt_epi8(moved, _mm_set1_epi8(-125));
+    ((hits = Stop == '<' || Stop == '=' || Stop == '>'
+                 ? hits
+                 : _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stop)))),
+     ...);
+  } else {
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stop)))), ...);
+  }
   return static_cast<unsigned>(_mm_movemask_epi8(hits));
 #else
   unsigned mask = 0;
@@ -849,70 +860,71 @@ int frameMifScanner::Skip() {
         }
         return kContinue;
       }
-      switch (*p_) {
-        case '\n':
-          ++p_;
-          NewLine(p_);
-          break;
-        case '<':
-          ++p_;
-          ++skipDepth_;
-          break;
-        case '>':
-          ++p_;
-          if (--skipDepth_ == 0) {
-            ctx_ = skipReturn_;
-            Append<Filter>(run, p_);
-            if constexpr (Filter) {
-              if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
-            }
-            return kContinue;
-          }
-          break;
-        case '`':
-          ++p_;
-          if constexpr (Filter) {
-            ctx_ = skipStringContext_;
-            Append<Filter>(run, p_);
-            return kContinue;
-          } else {
-            // The string up to its quote, here unless the buffered bytes end first.
-            for (;;) {
-              p_ = FindFirst<'\'', '\n', '\0'>(p_);
-              if (p_ == lim_) {
-                ctx_ = skipStringContext_;
-                return kContinue;
-              }
-              const char c = *p_++;
-              if (c == '\n') NewLine(p_);
-              if (c == '\'') break;
-            }
-            moved = true;
-          }
-          break;
-        case '#':
+      // The usual stops first, without the jump of a switch.
+      const char stop = *p_;
+      if (stop == '\n') {
+        ++p_;
+        NewLine(p_);
+      } else if (stop == '>') {
+        ++p_;
+        if (--skipDepth_ == 0) {
+          ctx_ = skipReturn_;
           Append<Filter>(run, p_);
-          inComment_ = true;
           if constexpr (Filter) {
-            return Comment<Filter>();
-          } else {
-            Comment<Filter>();
-            if (inComment_ || p_ == lim_) return kContinue;
-            moved = true;
+            if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
           }
-          break;
-        case '=':
-          if (AtLineStart()) {
+          return kContinue;
+        }
+      } else if (stop == '<') {
+        ++p_;
+        ++skipDepth_;
+      } else {
+        switch (stop) {
+          case '`':
+            ++p_;
+            if constexpr (Filter) {
+              ctx_ = skipStringContext_;
+              Append<Filter>(run, p_);
+              return kContinue;
+            } else {
+              // The string up to its quote, here unless the buffered bytes end first.
+              for (;;) {
+                p_ = FindFirst<'\'', '\n', '\0'>(p_);
+                if (p_ == lim_) {
+                  ctx_ = skipStringContext_;
+                  return kContinue;
+                }
+                const char c = *p_++;
+                if (c == '\n') NewLine(p_);
+                if (c == '\'') break;
+              }
+              moved = true;
+            }
+            break;
+          case '#':
             Append<Filter>(run, p_);
-            EnterRaw();
-            return kContinue;
-          }
-          ++p_;
-          break;
-        default:  // NUL inside the input
-          NoteNul();
-          ++p_;
-          break;
+            inComment_ = true;
+            if constexpr (Filter) {
+              return Comment<Filter>();
+            } else {
+              Comment<Filter>();
+              if (inComment_ || p_ == lim_) return kContinue;
+              moved = true;
+            }
+            break;
+          case '=':
+            if (AtLineStart()) {
+              Append<Filter>(run, p_);
+              EnterRaw();
+              return kContinue;
+            }
+            ++p_;
+            break;
+          default:  // NUL inside the input
+            NoteNul();
+            ++p_;
+            break;
+        }
       }
       if constexpr (Filter) {
         if (p_ - run >= 64) {  // hand the text over in pieces close to 1024
