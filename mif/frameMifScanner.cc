@@ -346,9 +346,10 @@ int frameMifScanner::GetToken() {
     ended_ = true;
     return 0;
   }
-  int code = rules_.filter ? Scan<true>() : Scan<false>();
+  if (!rules_.filter) return Scan<false>();
+  int code = Scan<true>();
   // A full buffer stands where copying stopped; a value word whose code is also 1 keeps its own.
-  if (rules_.filter && code == kMifBufferFull && !valueWord_ && in_) StartToken(p_);
+  if (code == kMifBufferFull && !valueWord_ && in_) StartToken(p_);
   return code;
 }
 
@@ -520,9 +521,10 @@ int frameMifScanner::Scan() {
     int r;
     if (inComment_) {
       r = Comment<Filter>();
+    } else if (stop_[ctx_] != 0) {  // a statement body or an argument, the usual case
+      r = ListOrArgument<Filter>();
     } else {
-      const frameMifContext& c = rules_.contexts[ctx_];
-      switch (c.kind) {
+      switch (rules_.contexts[ctx_].kind) {
         case frameMifKind::kStringBody:
           r = StringBody<Filter>();
           break;
@@ -538,9 +540,8 @@ int frameMifScanner::Scan() {
         case frameMifKind::kFacetData:
           r = FacetData();
           break;
-        default:
-          r = ListOrArgument<Filter>();
-          break;
+        default:  // every other kind has its stop classes
+          Fatal("internal error");
       }
     }
     if (r != kContinue) return r;
