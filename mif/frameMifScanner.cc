@@ -200,23 +200,23 @@ frameMifScanner::frameMifScanner(const frameMifRuleSet& rules) : rules_(rules) {
   if (!ok) Fatal("internal error");
 
   names_ = names.size();
-  trie_.emplace_back();
+  trie_.assign(64, 0);  // the root
   terminal_.push_back(-1);
   for (std::size_t id = 0; id < names.size(); ++id) {
-    std::size_t node = 0;
+    std::size_t at = 0;
     for (char ch : names[id]) {
-      std::uint8_t nc = kName[static_cast<unsigned char>(ch)];
-      if (trie_[node][nc] == 0) {
-        trie_[node][nc] = static_cast<std::uint16_t>(trie_.size());
-        trie_.emplace_back();
+      const std::size_t edge = at + kName[static_cast<unsigned char>(ch)];
+      if (trie_[edge] == 0) {
+        if (trie_.size() > 0xffff) Fatal("internal error");
+        trie_[edge] = static_cast<std::uint16_t>(trie_.size());
+        trie_.resize(trie_.size() + 64, 0);
         terminal_.push_back(-1);
       }
-      node = trie_[node][nc];
+      at = trie_[edge];
     }
-    terminal_[node] = static_cast<std::int16_t>(id);
+    terminal_[at / 64] = static_cast<std::int16_t>(id);
     longestName_ = std::max(longestName_, names[id].size());
   }
-  if (trie_.size() > 0xffff) Fatal("internal error");
   keywordOf_.assign(static_cast<std::size_t>(n) * names_, -1);
   for (int i = 0; i < n; ++i) {
     const auto& kws = rules.contexts[i].keywords;
@@ -655,11 +655,12 @@ int frameMifScanner::Statement(const frameMifContext& c) {
   // The walk needs no bounds check: the NUL at lim_ is no name character, and no node has a
   // successor for a byte that is none (class 0).
   const char* s = p_ + 1;
-  std::size_t node = 0;
-  while (const std::uint16_t next = trie_[node][kName[static_cast<unsigned char>(*s)]]) {
-    node = next;
+  std::size_t at = 0;
+  while (const std::uint16_t next = trie_[at + kName[static_cast<unsigned char>(*s)]]) {
+    at = next;
     ++s;
   }
+  const int node = static_cast<int>(at / 64);
   int kw = -1;
   const char* end = s;
   if (terminal_[node] >= 0 && kName[static_cast<unsigned char>(*s)] == 0) {

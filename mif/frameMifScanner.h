@@ -160,8 +160,9 @@ class frameMifScanner {
   bool Accepting() const;
 
   const frameMifRuleSet& rules_;
-  // Keyword automaton over statement names: node x name character class -> node (0: none).
-  std::vector<std::array<std::uint16_t, 64>> trie_;
+  // Keyword automaton over statement names: one row of 64 entries per node, entry (name character
+  // class) -> the successor's row offset (node * 64; 0: none), so that a step is one addition.
+  std::vector<std::uint16_t> trie_;
   std::vector<std::int16_t> terminal_;   // node -> name index, -1
   std::vector<std::int16_t> keywordOf_;  // context * names + name -> keyword index, -1
   // Context -> the character classes that end a run of ignored bytes in it; 0 for the contexts
