@@ -3,6 +3,7 @@
 // that GetToken can stop anywhere - notably when the pass-through buffer is full - and resume.
 #include "mif/frameMifScanner.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,11 @@ constexpr std::array<std::uint8_t, 256> MakeNameClasses() {
 }
 constexpr std::array<std::uint8_t, 256> kName = MakeNameClasses();
 
+// A buffer position as a number, for position arithmetic that may leave the buffer.
+inline std::uint64_t Address(const char* p) {
+  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
 inline std::uint16_t Cls(const char* p) {
   return kClass[static_cast<unsigned char>(*p)];
 }
@@ -92,6 +98,35 @@ inline char* FindFirst(char* p) {
 #endif
 }
 
+// The mask of the bytes `Stop` among the sixteen at `p` (bit i: p[i]); as FindFirst, it may read
+// up to fifteen bytes past the NUL after the buffered bytes.
+template <char... Stop>
+inline unsigned StopMask(const char* p) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i hits = _mm_setzero_si128();
+  if constexpr (((Stop == '<') || ...) && ((Stop == '=') || ...) && ((Stop == '>') || ...)) {
+    // "<", "=" and ">" are neighbours: one range test for the three (moved so that "<" becomes
+    // -128, they are the bytes below -125).
+    const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '<')));
+    hits = _mm_cmplt_epi8(moved, _mm_set1_epi8(-125));
+    ((hits = Stop == '<' || Stop == '=' || Stop == '>'
+                 ? hits
+                 : _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stop)))),
+     ...);
+  } else {
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Stop)))), ...);
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+#else
+  unsigned mask = 0;
+  for (int i = 0; i < 16; ++i) {
+    if (((p[i] == Stop) || ...)) mask |= 1u << i;
+  }
+  return mask;
+#endif
+}
+
 constexpr std::size_t kInitialBuffer = 64 * 1024;
 constexpr std::size_t kFacetRun = 4096;  // facet data tokens are read and dropped: no need to grow
 
@@ -106,8 +141,8 @@ struct frameMifScanner::Input {
   std::unique_ptr<char, FreeDeleter> buf;
   std::size_t cap = 0;
   std::size_t savedP = 0, savedLim = 0;
-  std::uint64_t base = 0;       // file offset of buf[0]
-  std::uint64_t lineStart = 0;  // file offset of the current line's first byte
+  // line_ and lineAt_, kept here while an included file is read (the buffer stays put).
+  std::uint64_t lineAt = 0;
   std::uint32_t line = 1;
   bool eof = false;
 };
@@ -165,23 +200,23 @@ frameMifScanner::frameMifScanner(const frameMifRuleSet& rules) : rules_(rules) {
   if (!ok) Fatal("internal error");
 
   names_ = names.size();
-  trie_.emplace_back();
+  trie_.assign(64, 0);  // the root
   terminal_.push_back(-1);
   for (std::size_t id = 0; id < names.size(); ++id) {
-    std::size_t node = 0;
+    std::size_t at = 0;
     for (char ch : names[id]) {
-      std::uint8_t nc = kName[static_cast<unsigned char>(ch)];
-      if (trie_[node][nc] == 0) {
-        trie_[node][nc] = static_cast<std::uint16_t>(trie_.size());
-        trie_.emplace_back();
+      const std::size_t edge = at + kName[static_cast<unsigned char>(ch)];
+      if (trie_[edge] == 0) {
+        if (trie_.size() > 0xffff) Fatal("internal error");
+        trie_[edge] = static_cast<std::uint16_t>(trie_.size());
+        trie_.resize(trie_.size() + 64, 0);
         terminal_.push_back(-1);
       }
-      node = trie_[node][nc];
+      at = trie_[edge];
     }
-    terminal_[node] = static_cast<std::int16_t>(id);
+    terminal_[at / 64] = static_cast<std::int16_t>(id);
     longestName_ = std::max(longestName_, names[id].size());
   }
-  if (trie_.size() > 0xffff) Fatal("internal error");
   keywordOf_.assign(static_cast<std::size_t>(n) * names_, -1);
   for (int i = 0; i < n; ++i) {
     const auto& kws = rules.contexts[i].keywords;
@@ -190,8 +225,36 @@ frameMifScanner::frameMifScanner(const frameMifRuleSet& rules) : rules_(rules) {
       if (slot < 0) slot = static_cast<std::int16_t>(k);  // the rule listed first wins
     }
   }
+  stop_.assign(static_cast<std::size_t>(n), 0);
+  for (int i = 0; i < n; ++i) {
+    std::uint16_t stop = cNl | cLt | cGt | cHash | cNul | cEq;
+    switch (rules.contexts[i].kind) {
+      case frameMifKind::kInteger:
+      case frameMifKind::kFixed:
+        stop |= cDigit;
+        break;
+      case frameMifKind::kString:
+      case frameMifKind::kArgumentList:
+        stop |= cBackquote;
+        break;
+      case frameMifKind::kValue:
+        stop |= cWord;
+        // A number where a value word belongs is reported like an unknown word, not skipped (the
+        // filter scanners copy it through unchanged).
+        if (!rules.filter) stop |= cDigit;
+        break;
+      case frameMifKind::kList:
+      case frameMifKind::kNone:
+      case frameMifKind::kRecovery:
+        break;
+      default:
+        stop = 0;  // read by a loop of its own
+        break;
+    }
+    stop_[i] = stop;
+  }
   for (const frameMifValue& v : rules.values) values_.emplace(v.word, v.code);
-  ctx_ = previous_ = rules.top;
+  ctx_ = rules.top;
 }
 
 frameMifScanner::~frameMifScanner() = default;
@@ -217,6 +280,8 @@ void frameMifScanner::PushInput(frameMifInput src) {
   if (in_) {
     in_->savedP = static_cast<std::size_t>(p_ - in_->buf.get());
     in_->savedLim = static_cast<std::size_t>(lim_ - in_->buf.get());
+    in_->line = line_;
+    in_->lineAt = lineAt_;
     files_.push_back(std::move(in_));
   }
   auto in = std::make_unique<Input>();
@@ -227,6 +292,8 @@ void frameMifScanner::PushInput(frameMifInput src) {
   std::memset(in->buf.get() + in->cap + 1, 0, kSlack);
   p_ = lim_ = in->buf.get();
   *lim_ = 0;
+  line_ = 1;
+  lineAt_ = Address(p_);
   if (!in_) endedOpen_ = false;  // a new outermost input
   in_ = std::move(in);
   ended_ = false;
@@ -247,12 +314,13 @@ void frameMifScanner::CloseFile() {
     files_.pop_back();
     p_ = in_->buf.get() + in_->savedP;
     lim_ = in_->buf.get() + in_->savedLim;
+    line_ = in_->line;
+    lineAt_ = in_->lineAt;
   }
 }
 
 void frameMifScanner::BeginScanner() {
   depth_ = 0;
-  previous_ = ctx_;
   ctx_ = rules_.top;
   skipDepth_ = 0;
   endedOpen_ = false;
@@ -278,9 +346,10 @@ int frameMifScanner::GetToken() {
     ended_ = true;
     return 0;
   }
-  int code = rules_.filter ? Scan<true>() : Scan<false>();
+  if (!rules_.filter) return Scan<false>();
+  int code = Scan<true>();
   // A full buffer stands where copying stopped; a value word whose code is also 1 keeps its own.
-  if (rules_.filter && code == kMifBufferFull && !valueWord_ && in_) StartToken(p_);
+  if (code == kMifBufferFull && !valueWord_ && in_) StartToken(p_);
   return code;
 }
 
@@ -294,9 +363,9 @@ bool frameMifScanner::Refill() {
   std::size_t kept = static_cast<std::size_t>(lim_ - from);
   if (drop > 0) {
     std::memmove(buf, from, kept);
-    in.base += drop;
     p_ -= drop;
     lim_ -= drop;
+    lineAt_ -= drop;
     if (mark_) mark_ -= drop;
     *lim_ = 0;
   }
@@ -304,6 +373,7 @@ bool frameMifScanner::Refill() {
   if (in.cap - kept < in.cap / 8) {
     std::size_t cap = in.cap * 2;
     std::ptrdiff_t p = p_ - buf, lim = lim_ - buf, mark = mark_ ? mark_ - buf : -1;
+    const std::uint64_t lineAt = lineAt_ - Address(buf);
     char* grown = static_cast<char*>(std::realloc(buf, cap + 1 + kSlack));
     if (!grown) Fatal("out of memory");
     std::memset(grown + cap + 1, 0, kSlack);
@@ -312,6 +382,7 @@ bool frameMifScanner::Refill() {
     in.cap = cap;
     p_ = grown + p;
     lim_ = grown + lim;
+    lineAt_ = Address(grown) + lineAt;
     if (mark >= 0) mark_ = grown + mark;
   }
   std::size_t n = in.src.read(lim_, in.cap - kept);
@@ -327,22 +398,18 @@ std::size_t frameMifScanner::Ensure(std::size_t n) {
   return static_cast<std::size_t>(lim_ - p_);
 }
 
-std::uint64_t frameMifScanner::Offset(const char* at) const {
-  return in_->base + static_cast<std::uint64_t>(at - in_->buf.get());
-}
-
 bool frameMifScanner::AtLineStart() const {
-  return Offset(p_) == in_->lineStart;
+  return Address(p_) == lineAt_;
 }
 
 void frameMifScanner::NewLine(const char* afterNewline) {
-  ++in_->line;
-  in_->lineStart = Offset(afterNewline);
+  ++line_;
+  lineAt_ = Address(afterNewline);
 }
 
 void frameMifScanner::StartToken(const char* at) {
-  tokenLine_ = in_->line;
-  std::uint64_t column = Offset(at) - in_->lineStart + 1;
+  tokenLine_ = line_;
+  std::uint64_t column = Address(at) - lineAt_ + 1;
   tokenColumn_ = column > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(column);
 }
 
@@ -372,7 +439,6 @@ bool frameMifScanner::Underflow() {
   // The stack is empty only in the file's body: a ">" too many there is dropped and the body
   // goes on, so every later statement is still read.
   if (ctx_ == rules_.top || IsBodyContext(ctx_)) return false;
-  previous_ = ctx_;
   ctx_ = recoveryContext_;
   return true;
 }
@@ -385,7 +451,7 @@ bool frameMifScanner::IsBodyContext(int context) const {
 }
 
 void frameMifScanner::NoteNul() {
-  if (nulLine_ == 0) nulLine_ = in_ ? in_->line : 1;
+  if (nulLine_ == 0) nulLine_ = in_ ? line_ : 1;
 }
 
 void frameMifScanner::Message(std::string_view first, std::string_view second) {
@@ -412,13 +478,11 @@ void frameMifScanner::WriteMessage(std::string_view text) const {
 void frameMifScanner::EnterSkip(int returnTo) {
   skipReturn_ = returnTo;
   skipDepth_ = 1;
-  previous_ = ctx_;
   ctx_ = skipContext_;
 }
 
 void frameMifScanner::EnterRaw() {
   rawReturn_ = ctx_;
-  previous_ = ctx_;
   ctx_ = rawContext_;
 }
 
@@ -457,9 +521,10 @@ int frameMifScanner::Scan() {
     int r;
     if (inComment_) {
       r = Comment<Filter>();
+    } else if (stop_[ctx_] != 0) {  // a statement body or an argument, the usual case
+      r = ListOrArgument<Filter>();
     } else {
-      const frameMifContext& c = rules_.contexts[ctx_];
-      switch (c.kind) {
+      switch (rules_.contexts[ctx_].kind) {
         case frameMifKind::kStringBody:
           r = StringBody<Filter>();
           break;
@@ -475,9 +540,8 @@ int frameMifScanner::Scan() {
         case frameMifKind::kFacetData:
           r = FacetData();
           break;
-        default:
-          r = ListOrArgument<Filter>(c);
-          break;
+        default:  // every other kind has its stop classes
+          Fatal("internal error");
       }
     }
     if (r != kContinue) return r;
@@ -485,26 +549,17 @@ int frameMifScanner::Scan() {
 }
 
 template <bool Filter>
-int frameMifScanner::ListOrArgument(const frameMifContext& c) {
-  std::uint16_t stop = cNl | cLt | cGt | cHash | cNul | cEq;
-  switch (c.kind) {
-    case frameMifKind::kInteger:
-    case frameMifKind::kFixed:
-      stop |= cDigit;
-      break;
-    case frameMifKind::kString:
-    case frameMifKind::kArgumentList:
-      stop |= cBackquote;
-      break;
-    case frameMifKind::kValue:
-      stop |= cWord;
-      // A number where a value word belongs is reported like an unknown word, not skipped (the
-      // filter scanners copy it through unchanged).
-      if (!rules_.filter) stop |= cDigit;
-      break;
-    default:
-      break;
+int frameMifScanner::ListOrArgument() {
+  // After an argument's ">", a skipped statement or a comment the body of the statement around
+  // them goes on: read on here rather than through another round of the scan loop.
+  for (;;) {
+    int r = ListOrArgumentStep<Filter>(rules_.contexts[ctx_], stop_[ctx_]);
+    if (r != kContinue || p_ == lim_ || inComment_ || stop_[ctx_] == 0) return r;
   }
+}
+
+template <bool Filter>
+inline int frameMifScanner::ListOrArgumentStep(const frameMifContext& c, std::uint16_t stop) {
   char* run = p_;
   for (;;) {
     while (!(Cls(p_) & stop)) ++p_;
@@ -519,6 +574,7 @@ int frameMifScanner::ListOrArgument(const frameMifContext& c) {
     if (k & cNl) {
       ++p_;
       NewLine(p_);
+      while (*p_ == ' ') ++p_;  // the next line's indentation, the usual run here
       continue;
     }
     if ((k & cEq) && AtLineStart()) {
@@ -548,7 +604,6 @@ int frameMifScanner::ListOrArgument(const frameMifContext& c) {
     if (k & cBackquote) {
       Append<Filter>(p_, p_ + 1);
       ++p_;
-      previous_ = ctx_;
       // After the string: the argument context, or the statement body it stands in.
       stringReturn_ = c.kind == frameMifKind::kArgumentList ? ctx_ : stringContext_;
       ctx_ = stringBodyContext_;
@@ -592,23 +647,26 @@ int frameMifScanner::ListOrArgument(const frameMifContext& c) {
 
 template <bool Filter>
 int frameMifScanner::Statement(const frameMifContext& c) {
-  mark_ = p_;
-  Ensure(longestName_ + 2);
-  mark_ = nullptr;
+  if (static_cast<std::size_t>(lim_ - p_) < longestName_ + 2) {
+    mark_ = p_;
+    Ensure(longestName_ + 2);
+    mark_ = nullptr;
+  }
+  // The walk needs no bounds check: the NUL at lim_ is no name character, and no node has a
+  // successor for a byte that is none (class 0).
   const char* s = p_ + 1;
-  std::size_t node = 0;
-  while (s < lim_) {
-    std::uint8_t nc = kName[static_cast<unsigned char>(*s)];
-    if (nc == 0 || trie_[node][nc] == 0) break;
-    node = trie_[node][nc];
+  std::size_t at = 0;
+  while (const std::uint16_t next = trie_[at + kName[static_cast<unsigned char>(*s)]]) {
+    at = next;
     ++s;
   }
+  const int node = static_cast<int>(at / 64);
   int kw = -1;
   const char* end = s;
-  if (terminal_[node] >= 0 && (s == lim_ || kName[static_cast<unsigned char>(*s)] == 0)) {
+  if (terminal_[node] >= 0 && kName[static_cast<unsigned char>(*s)] == 0) {
     kw = keywordOf_[static_cast<std::size_t>(ctx_) * names_ + terminal_[node]];
     if (kw >= 0 && !(c.keywords[kw].flags & kMifNoSpace)) {
-      if (s < lim_ && (Cls(s) & cSpace)) {
+      if (Cls(s) & cSpace) {
         end = s + 1;
       } else {
         kw = -1;
@@ -624,7 +682,6 @@ int frameMifScanner::Statement(const frameMifContext& c) {
       const int name = terminal_[node];
       const int inner = keywordOf_[static_cast<std::size_t>(closedTopBody_) * names_ + name];
       if (inner >= 0 && Push(ctx_)) {
-        previous_ = ctx_;
         ctx_ = closedTopBody_;
         openTopCode_ = reopened_ = closedTopCode_;
         openTopBody_ = closedTopBody_;
@@ -643,7 +700,6 @@ int frameMifScanner::Statement(const frameMifContext& c) {
       if (!(k.flags & kMifNoCopy)) Append<Filter>(p_, end);
       char* begin = p_;
       p_ = const_cast<char*>(end);
-      previous_ = ctx_;
       if (k.flags & kMifSkipStatement) {
         EnterSkip(ret);
       } else {
@@ -680,7 +736,6 @@ int frameMifScanner::Close(bool list) {
   int to;
   const int closing = ctx_;
   if (Pop(&to)) {
-    previous_ = ctx_;
     ctx_ = to;
     if (depth_ == 0 && list) {
       closedTopCode_ = openTopCode_;
@@ -769,7 +824,6 @@ int frameMifScanner::StringBody() {
       mark_ = nullptr;
       StartToken(begin);
       p_ = s + 1;
-      previous_ = ctx_;
       ctx_ = stringReturn_ >= 0 ? stringReturn_ : stringContext_;
       stringReturn_ = -1;
       return Token(rules_.stringCode, begin, p_);
@@ -793,27 +847,29 @@ template <bool Filter>
 int frameMifScanner::Skip() {
   char* run = p_;
   for (;;) {
-    p_ = FindFirst<'\n', '<', '>', '#', '`', '\0', '='>(p_);
-    if (p_ == lim_) {
-      Append<Filter>(run, p_);
-      if constexpr (Filter) {
-        if (p_ != run && passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+    // The bytes that matter here are searched sixteen at a time and then taken in order from
+    // the block's mask; a stop that moves the read position elsewhere searches anew from there.
+    char* const block = p_;
+    unsigned stops = StopMask<'\n', '<', '>', '#', '`', '\0', '='>(block);
+    bool moved = false;
+    while (stops != 0 && !moved) {
+      p_ = block + std::countr_zero(stops);
+      stops &= stops - 1;
+      if (p_ == lim_) {
+        Append<Filter>(run, p_);
+        if constexpr (Filter) {
+          if (p_ != run && passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+        }
+        return kContinue;
       }
-      return kContinue;
-    }
-    switch (*p_) {
-      case '\n':
+      // The usual stops first, without the jump of a switch.
+      const char stop = *p_;
+      if (stop == '\n') {
         ++p_;
         NewLine(p_);
-        break;
-      case '<':
-        ++p_;
-        ++skipDepth_;
-        break;
-      case '>':
+      } else if (stop == '>') {
         ++p_;
         if (--skipDepth_ == 0) {
-          previous_ = ctx_;
           ctx_ = skipReturn_;
           Append<Filter>(run, p_);
           if constexpr (Filter) {
@@ -821,37 +877,66 @@ int frameMifScanner::Skip() {
           }
           return kContinue;
         }
-        break;
-      case '`':
+      } else if (stop == '<') {
         ++p_;
-        previous_ = ctx_;
-        ctx_ = skipStringContext_;
-        Append<Filter>(run, p_);
-        return kContinue;
-      case '#':
-        Append<Filter>(run, p_);
-        inComment_ = true;
-        return Comment<Filter>();
-      case '=':
-        if (AtLineStart()) {
-          Append<Filter>(run, p_);
-          EnterRaw();
-          return kContinue;
+        ++skipDepth_;
+      } else {
+        switch (stop) {
+          case '`':
+            ++p_;
+            if constexpr (Filter) {
+              ctx_ = skipStringContext_;
+              Append<Filter>(run, p_);
+              return kContinue;
+            } else {
+              // The string up to its quote, here unless the buffered bytes end first.
+              for (;;) {
+                p_ = FindFirst<'\'', '\n', '\0'>(p_);
+                if (p_ == lim_) {
+                  ctx_ = skipStringContext_;
+                  return kContinue;
+                }
+                const char c = *p_++;
+                if (c == '\n') NewLine(p_);
+                if (c == '\'') break;
+              }
+              moved = true;
+            }
+            break;
+          case '#':
+            Append<Filter>(run, p_);
+            inComment_ = true;
+            if constexpr (Filter) {
+              return Comment<Filter>();
+            } else {
+              Comment<Filter>();
+              if (inComment_ || p_ == lim_) return kContinue;
+              moved = true;
+            }
+            break;
+          case '=':
+            if (AtLineStart()) {
+              Append<Filter>(run, p_);
+              EnterRaw();
+              return kContinue;
+            }
+            ++p_;
+            break;
+          default:  // NUL inside the input
+            NoteNul();
+            ++p_;
+            break;
         }
-        ++p_;
-        break;
-      default:  // NUL inside the input
-        NoteNul();
-        ++p_;
-        break;
-    }
-    if constexpr (Filter) {
-      if (p_ - run >= 64) {  // hand the text over in pieces close to 1024
-        Append<Filter>(run, p_);
-        run = p_;
-        if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+      }
+      if constexpr (Filter) {
+        if (p_ - run >= 64) {  // hand the text over in pieces close to 1024
+          Append<Filter>(run, p_);
+          run = p_;
+          if (passThru_.size() >= kPassThruChunk) return kMifBufferFull;
+        }
       }
     }
+    if (!moved) p_ = block + 16;
   }
 }
 
@@ -870,7 +955,6 @@ int frameMifScanner::SkipString() {
     char c = *p_++;
     if (c == '\n') NewLine(p_);
     if (c == '\'') {
-      previous_ = ctx_;
       ctx_ = skipContext_;
       Append<Filter>(run, p_);
       if constexpr (Filter) {
@@ -891,7 +975,6 @@ int frameMifScanner::Raw() {
       if (lim_ - p_ >= 9 && std::memcmp(p_, "=EndInset", 9) == 0) {
         Append<Filter>(p_, p_ + 9);
         p_ += 9;
-        previous_ = ctx_;
         ctx_ = rawReturn_;
         return kContinue;
       }
@@ -977,7 +1060,6 @@ int frameMifScanner::FacetLine() {
   char* begin = p_;
   p_ = end;
   if (end[-1] == '\n') NewLine(end);
-  previous_ = ctx_;
   if (code == rules_.facetEnd) {
     ctx_ = rules_.facetReturn;
   } else {

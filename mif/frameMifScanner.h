@@ -105,7 +105,9 @@ class frameMifScanner {
   template <bool Filter>
   int Scan();
   template <bool Filter>
-  int ListOrArgument(const frameMifContext& c);
+  int ListOrArgument();
+  template <bool Filter>
+  int ListOrArgumentStep(const frameMifContext& c, std::uint16_t stop);
   template <bool Filter>
   int Statement(const frameMifContext& c);
   template <bool Filter>
@@ -136,8 +138,6 @@ class frameMifScanner {
   void PushInput(frameMifInput src);
   template <bool Filter>
   void Append(const char* from, const char* to);
-  // The file offset of `at`, a position in the current input's buffer.
-  std::uint64_t Offset(const char* at) const;
   // Whether the read position is the first byte of a line.
   bool AtLineStart() const;
   void NewLine(const char* afterNewline);
@@ -160,10 +160,14 @@ class frameMifScanner {
   bool Accepting() const;
 
   const frameMifRuleSet& rules_;
-  // Keyword automaton over statement names: node x name character class -> node (0: none).
-  std::vector<std::array<std::uint16_t, 64>> trie_;
+  // Keyword automaton over statement names: one row of 64 entries per node, entry (name character
+  // class) -> the successor's row offset (node * 64; 0: none), so that a step is one addition.
+  std::vector<std::uint16_t> trie_;
   std::vector<std::int16_t> terminal_;   // node -> name index, -1
   std::vector<std::int16_t> keywordOf_;  // context * names + name -> keyword index, -1
+  // Context -> the character classes that end a run of ignored bytes in it; 0 for the contexts
+  // that ListOrArgument does not read.
+  std::vector<std::uint16_t> stop_;
   std::size_t names_ = 0;
   std::size_t longestName_ = 0;
   std::unordered_map<std::string_view, int> values_;
@@ -177,8 +181,13 @@ class frameMifScanner {
   char* p_ = nullptr;     // read position
   char* lim_ = nullptr;   // end of the bytes read; *lim_ is a NUL sentinel
   char* mark_ = nullptr;  // start of a lexeme in progress, kept across refills
+  // The current input's line counter, and the address its line's first byte has in the buffer
+  // (moved with the bytes at every refill, below the buffer once that byte is dropped), so that
+  // a column is one subtraction. Unsigned: the arithmetic wraps and stays exact.
+  std::uint32_t line_ = 1;
+  std::uint64_t lineAt_ = 0;
 
-  int ctx_ = 0, previous_ = 0;
+  int ctx_ = 0;
   std::array<std::uint8_t, kStackSize> stack_{};
   int depth_ = 0;
   std::uint64_t skipDepth_ = 0;

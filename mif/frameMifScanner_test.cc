@@ -370,29 +370,41 @@ TEST(frameMifscan, SkippedTextAcrossBlockBoundaries) {
   // A skipped statement, its strings and comments are searched many bytes at a time for the byte
   // that ends them: wherever a 64 KiB block ends, and whatever the bytes after the end of the
   // buffered text held before, the statement after them and its position come out the same.
-  const std::string skipped = "<Unknown <Deeper `a > string < '>\n # a comment > with <\n x=y>\n";
-  for (std::size_t pad = 65536 - 90; pad < 65536 + 4; ++pad) {
-    frameMifScanner& s = frameMifscan();
-    s.BeginText(kHead + std::string(pad - kHead.size(), ' ') + "<TextFlow " + skipped +
-                "<Para <Unique 7>>>");
-    s.BeginScanner();
-    std::vector<std::string> tokens;
-    while (s.GetToken() != 0) {
-      tokens.push_back(std::string(s.TokenText()) + "@" + std::to_string(s.TokenLine()) + "," +
-                       std::to_string(s.TokenColumn()));
+  const struct {
+    std::string skipped;
+    int paraLine;  // the line of the statement after it
+  } cases[] = {
+      {"<Unknown <Deeper `a > string < '>\n # a comment > with <\n x=y>\n", 5},
+      // A string of a skipped statement that holds a line end, a "#" and "`"; a comment at once
+      // after the string; a line end just before the closing ">".
+      {"<Unknown `a\n#b`c'# <`\n<D `'<E>>\n>\n", 6},
+  };
+  for (const auto& [skipped, paraLine] : cases) {
+    const std::string para = "@" + std::to_string(paraLine) + ",";
+    for (std::size_t pad = 65536 - 90; pad < 65536 + 4; ++pad) {
+      frameMifScanner& s = frameMifscan();
+      s.BeginText(kHead + std::string(pad - kHead.size(), ' ') + "<TextFlow " + skipped +
+                  "<Para <Unique 7>>>");
+      s.BeginScanner();
+      std::vector<std::string> tokens;
+      while (s.GetToken() != 0) {
+        tokens.push_back(std::string(s.TokenText()) + "@" + std::to_string(s.TokenLine()) + "," +
+                         std::to_string(s.TokenColumn()));
+      }
+      ASSERT_THAT(tokens, ElementsAre("<MIFFile @1,1", "7.00@1,10",
+                                      "<TextFlow @2," + std::to_string(pad - kHead.size() + 1),
+                                      "<Para " + para + "1", "<Unique " + para + "7",
+                                      "7" + para + "15", ">" + para + "17", ">" + para + "18"))
+          << pad << ": " << skipped;
+      EXPECT_TRUE(s.AtEnd());
+      EXPECT_FALSE(s.EndedInsideStatement());
     }
-    ASSERT_THAT(tokens, ElementsAre("<MIFFile @1,1", "7.00@1,10",
-                                    "<TextFlow @2," + std::to_string(pad - kHead.size() + 1),
-                                    "<Para @5,1", "<Unique @5,7", "7@5,15", ">@5,17", ">@5,18"))
-        << pad;
-    EXPECT_TRUE(s.AtEnd());
-    EXPECT_FALSE(s.EndedInsideStatement());
-  }
-  // The filter scanners still hand every byte through.
-  for (std::size_t pad : {65536 - 70, 65536 - 33, 65536 - 16, 65536 - 1}) {
-    const std::string text =
-        kHead + std::string(pad - kHead.size(), ' ') + "<TextFlow " + skipped + "<Para >>";
-    EXPECT_EQ(Echo(frameMifPassscan(), text), text) << pad;
+    // The filter scanners still hand every byte through.
+    for (std::size_t pad : {65536 - 70, 65536 - 33, 65536 - 16, 65536 - 1}) {
+      const std::string text =
+          kHead + std::string(pad - kHead.size(), ' ') + "<TextFlow " + skipped + "<Para >>";
+      EXPECT_EQ(Echo(frameMifPassscan(), text), text) << pad;
+    }
   }
 }
 
