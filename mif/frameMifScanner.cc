@@ -338,15 +338,7 @@ std::size_t frameMifScanner::GetWord(std::string& out) const {
   return token_.size();
 }
 
-int frameMifScanner::GetToken() {
-  token_ = {};
-  tokenCopied_ = false;
-  valueWord_ = false;
-  if (ended_ || !in_) {
-    ended_ = true;
-    return 0;
-  }
-  if (!rules_.filter) return Scan<false>();
+int frameMifScanner::FilterToken() {
   int code = Scan<true>();
   // A full buffer stands where copying stopped; a value word whose code is also 1 keeps its own.
   if (code == kMifBufferFull && !valueWord_ && in_) StartToken(p_);
@@ -436,6 +428,7 @@ bool frameMifScanner::Underflow() {
   Message("******** STACK UNDERFLOW ********",
           "Unbalanced <>s found at line " + std::to_string(tokenLine_));
   strayLines_.push_back(tokenLine_);
+  ++changes_;
   // The stack is empty only in the file's body: a ">" too many there is dropped and the body
   // goes on, so every later statement is still read.
   if (ctx_ == rules_.top || IsBodyContext(ctx_)) return false;
@@ -451,7 +444,10 @@ bool frameMifScanner::IsBodyContext(int context) const {
 }
 
 void frameMifScanner::NoteNul() {
-  if (nulLine_ == 0) nulLine_ = in_ ? line_ : 1;
+  if (nulLine_ == 0) {
+    nulLine_ = in_ ? line_ : 1;
+    ++changes_;
+  }
 }
 
 void frameMifScanner::Message(std::string_view first, std::string_view second) {
@@ -459,6 +455,7 @@ void frameMifScanner::Message(std::string_view first, std::string_view second) {
   text.reserve(first.size() + second.size() + 2);
   text.append(first).push_back('\n');
   if (!second.empty()) text.append(second).push_back('\n');
+  ++changes_;
   if (captured_) {
     captured_->push_back(std::move(text));
   } else {
@@ -684,6 +681,7 @@ int frameMifScanner::Statement(const frameMifContext& c) {
       if (inner >= 0 && Push(ctx_)) {
         ctx_ = closedTopBody_;
         openTopCode_ = reopened_ = closedTopCode_;
+        ++changes_;
         openTopBody_ = closedTopBody_;
         closedTopBody_ = -1;
         return Statement<Filter>(rules_.contexts[ctx_]);
@@ -1138,6 +1136,7 @@ int frameMifScanner::EndOfInput() {
             "       End state was " + std::to_string(ctx_));
   }
   ended_ = true;
+  ++changes_;
   token_ = {};
   return 0;
 }

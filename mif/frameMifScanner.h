@@ -43,7 +43,21 @@ class frameMifScanner {
   void CloseScanner() {}
   // The next token code; 0 at the end of input (and from then on), and for a value word that the
   // value table does not hold (AtEnd tells the two apart).
-  int GetToken();
+  int GetToken() {
+    token_ = {};
+    tokenCopied_ = false;
+    valueWord_ = false;
+    if (ended_ || !in_) {
+      if (!ended_) ++changes_;
+      ended_ = true;
+      return 0;
+    }
+    return rules_.filter ? FilterToken() : Scan<false>();
+  }
+  // Counts the changes of state beyond the read position and the token: each message, each
+  // unbalanced ">", the first zero byte, each statement opened again and the end of input. A
+  // reader that compares it after each token knows when to look at the rest.
+  std::uint32_t Changes() const { return changes_; }
   // Copies the last token's text into `out`; returns its length.
   std::size_t GetWord(std::string& out) const;
   // The last token's text, valid until the next GetToken.
@@ -102,6 +116,7 @@ class frameMifScanner {
 
  private:
   struct Input;
+  int FilterToken();
   template <bool Filter>
   int Scan();
   template <bool Filter>
@@ -208,6 +223,7 @@ class frameMifScanner {
   std::string passThru_;
   std::ostream* messages_ = nullptr;
   std::vector<std::string>* captured_ = nullptr;
+  std::uint32_t changes_ = 0;
 
   std::string_view token_;
   bool tokenCopied_ = false;

@@ -31,6 +31,7 @@ frameMifTokenPipe::frameMifTokenPipe(frameMifScanner& scanner, bool threaded)
     chunks_.push_back(std::move(chunk));
   }
   scanner_.CaptureMessages(&captured_);
+  changesSeen_ = scanner_.Changes();
   if (!threaded) return;
   thread_ = std::thread([this] { Run(); });
 #if defined(__linux__)
@@ -97,7 +98,6 @@ void frameMifTokenPipe::Fill(Chunk& chunk) {
   chunk.failure = nullptr;
   Token* const tokens = chunk.tokens.data();
   std::size_t count = 0, used = 0;
-  const std::vector<std::uint32_t>& strays = scanner_.StrayLines();
   while (count < kChunkTokens && used < kChunkText) {
     const int code = scanner_.GetToken();
     const std::string_view text = scanner_.TokenText();
@@ -108,11 +108,11 @@ void frameMifTokenPipe::Fill(Chunk& chunk) {
     used += text.size();
     std::uint32_t events = 0;
     // Most tokens change nothing else: one test for all of it.
-    const int reopened = scanner_.TakeReopened();
-    const bool atEnd = scanner_.AtEnd();
-    if (!captured_.empty() || straysSeen_ != strays.size() || nulSeen_ != scanner_.NulLine() ||
-        reopened != 0 || atEnd) {
-      events = NoteEvents(chunk, reopened);
+    bool atEnd = false;
+    if (scanner_.Changes() != changesSeen_) [[unlikely]] {
+      changesSeen_ = scanner_.Changes();
+      events = NoteEvents(chunk, scanner_.TakeReopened());
+      atEnd = scanner_.AtEnd();
     }
     tokens[count++] = {code, scanner_.TokenLine(), static_cast<std::uint32_t>(text.size()), events};
     if (atEnd) {

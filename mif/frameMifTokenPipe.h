@@ -116,6 +116,7 @@ class frameMifTokenPipe {
   // travel between the two cores at every token).
   alignas(64) std::vector<std::string> captured_;
   std::size_t straysSeen_ = 0;
+  std::uint32_t changesSeen_ = 0;
   std::uint32_t nulSeen_ = 0;
 
   // The reader only.
