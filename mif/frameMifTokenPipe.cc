@@ -98,27 +98,35 @@ void frameMifTokenPipe::Fill(Chunk& chunk) {
   chunk.failure = nullptr;
   Token* const tokens = chunk.tokens.data();
   std::size_t count = 0, used = 0;
-  while (count < kChunkTokens && used < kChunkText) {
-    const int code = scanner_.GetToken();
-    const std::string_view text = scanner_.TokenText();
-    if (chunk.text.size() - used < text.size()) {
-      chunk.text.resize(std::max(chunk.text.size() * 2, used + text.size()));
+  // A failure keeps the tokens read before it, so that it stands exactly where the next would.
+  try {
+    while (count < kChunkTokens && used < kChunkText) {
+      const int code = scanner_.GetToken();
+      const std::string_view text = scanner_.TokenText();
+      if (chunk.text.size() - used < text.size()) {
+        chunk.text.resize(std::max(chunk.text.size() * 2, used + text.size()));
+      }
+      if (!text.empty()) std::memcpy(chunk.text.data() + used, text.data(), text.size());
+      used += text.size();
+      std::uint32_t events = 0;
+      // Most tokens change nothing else: one test for all of it.
+      bool atEnd = false;
+      if (scanner_.Changes() != changesSeen_) [[unlikely]] {
+        changesSeen_ = scanner_.Changes();
+        events = NoteEvents(chunk, scanner_.TakeReopened());
+        atEnd = scanner_.AtEnd();
+      }
+      tokens[count++] = {code, scanner_.TokenLine(), static_cast<std::uint32_t>(text.size()),
+                         events};
+      if (atEnd) {
+        chunk.last = true;
+        break;
+      }
     }
-    if (!text.empty()) std::memcpy(chunk.text.data() + used, text.data(), text.size());
-    used += text.size();
-    std::uint32_t events = 0;
-    // Most tokens change nothing else: one test for all of it.
-    bool atEnd = false;
-    if (scanner_.Changes() != changesSeen_) [[unlikely]] {
-      changesSeen_ = scanner_.Changes();
-      events = NoteEvents(chunk, scanner_.TakeReopened());
-      atEnd = scanner_.AtEnd();
-    }
-    tokens[count++] = {code, scanner_.TokenLine(), static_cast<std::uint32_t>(text.size()), events};
-    if (atEnd) {
-      chunk.last = true;
-      break;
-    }
+  } catch (...) {
+    chunk.count = count;
+    chunk.textSize = used;
+    throw;
   }
   chunk.count = count;
   chunk.textSize = used;
