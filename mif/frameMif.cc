@@ -153,7 +153,7 @@ int frameMif::Next() {
   frameMifTokenPipe& tokens = *scanner_;
   tok_ = tokens.GetToken();
   pass_->tokenLine_ = tokens.TokenLine();
-  if (strayCloses_ < tokens.StrayCount()) [[unlikely]]
+  if (strayCloses_ < tokens.StrayLines().size()) [[unlikely]]
     WarnStrays();
   return tok_;
 }

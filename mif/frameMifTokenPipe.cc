@@ -232,7 +232,6 @@ void frameMifTokenPipe::TakeEvents(std::uint32_t count) {
         break;
       case EventKind::kStray:
         strayLines_.push_back(event.value);
-        strayCount_ = strayLines_.size();
         break;
       case EventKind::kNul:
         nulLine_ = event.value;

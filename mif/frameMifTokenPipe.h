@@ -52,7 +52,6 @@ class frameMifTokenPipe {
   bool AtEnd() const { return ended_; }
   bool EndedInsideStatement() const { return endedOpen_; }
   const std::vector<std::uint32_t>& StrayLines() const { return strayLines_; }
-  std::size_t StrayCount() const { return strayCount_; }  // StrayLines().size(), at hand
   std::uint32_t NulLine() const { return nulLine_; }
   int TakeReopened() {
     const int r = reopened_;
@@ -133,7 +132,6 @@ class frameMifTokenPipe {
   bool ended_ = false;
   bool endedOpen_ = false;
   std::vector<std::uint32_t> strayLines_;
-  std::size_t strayCount_ = 0;
   std::uint32_t nulLine_ = 0;
   int reopened_ = 0;
 };

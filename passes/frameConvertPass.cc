@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "mif/frameMifDIPath.h"
-#include "mif/frameMifscan.h"
 #include "passes/frameBookRun.h"
 #include "passes/frameClock.h"
 #include "passes/frameContents.h"
