@@ -769,7 +769,9 @@ void frameConvertPass::ResolveLink(const vFile& target, const vString& tag,
         outside->insert(std::make_shared<vString>(page), std::make_shared<vInt>(1));
     }
   }
-  fileBuiltins_["LINKFILE"] = *linkFile;
+  // Only the names of the link file are written, never what the file system says of it.
+  fileBuiltins_["LINKFILE"].assignWithoutExamining(*linkFile);
+  linkCleared_ = false;
   textBuiltins_["LINKTAG"] = linkTag;
 }
 
@@ -780,7 +782,9 @@ void frameConvertPass::Marker_End() {
   if (type == frameConditionalText || type == frameHyperUnknown || type == frameHyperTag ||
       type == frameXRefTag || type == frameXRefEnd)
     return;
-  fileBuiltins_["LINKFILE"] = vFile();
+  // Clearing the link file asks the file system about the current folder: once is enough.
+  if (!linkCleared_) fileBuiltins_["LINKFILE"] = vFile();
+  linkCleared_ = true;
   textBuiltins_["LINKTAG"] = vString();
   if (type == frameHyperGotoFile || type == frameHyperGotoFileTag) {
     jumpStart_ = runText_.size();

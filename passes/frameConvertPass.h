@@ -257,6 +257,7 @@ class frameConvertPass : public framePassBase {
   std::optional<vString> xrefRunTag_;
   frameLevels levels_;
   std::map<std::string, vFile> fileBuiltins_;
+  bool linkCleared_ = false;  // LINKFILE holds the empty link since the last marker
   // Lookups by the text of a vString, without making a std::string of it.
   struct IdHash {
     using is_transparent = void;

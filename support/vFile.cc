@@ -88,6 +88,12 @@ vFile& vFile::operator=(const vFile& other) {
   return *this;
 }
 
+vFile& vFile::assignWithoutExamining(const vFile& other) {
+  if (this != &other) copyFields(other);
+  completePath();
+  return *this;
+}
+
 void vFile::copyFields(const vFile& other) {
   fullPath_ = other.fullPath_;
   name_ = other.name_;

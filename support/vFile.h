@@ -46,6 +46,10 @@ class vFile : public vCollectable {
   // so the copy describes the file as it is now.
   vFile(const vFile& other);
   vFile& operator=(const vFile& other);
+  // All fields copied as the other's last examination found them (an empty full path is made
+  // from the current directory), without asking the file system again: for a copy that only
+  // names the file, taken where a system call per copy would cost.
+  vFile& assignWithoutExamining(const vFile& other);
   ~vFile() override;
 
   const vString& name() const { return name_; }

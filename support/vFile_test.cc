@@ -221,6 +221,23 @@ TEST_F(vFileTest, UnchangedNoticesTouches) {
   EXPECT_TRUE(missing.unchanged());
 }
 
+TEST_F(vFileTest, CopiesExamineAgainUnlessToldNot) {
+  std::string path = dir_.write("page.html", "<p>");
+  const vFile page{vString(path)};
+  fs::remove(path);
+  vFile copy;
+  copy = page;
+  EXPECT_TRUE(copy.isMissing());
+  vFile named;
+  named.assignWithoutExamining(page);
+  EXPECT_FALSE(named.isMissing());
+  EXPECT_EQ(named.size(), 3u);
+  EXPECT_EQ(named.fullPath(), page.fullPath());
+  // An empty file still names the current directory, as a copy of it does.
+  named.assignWithoutExamining(vFile());
+  EXPECT_EQ(named.fullPath(), vFile::currentDirectory().fullPath());
+}
+
 TEST_F(vFileTest, TemporaryFiles) {
   vFile directory{vString(dir_.path())};
   int status = 1;
