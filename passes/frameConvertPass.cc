@@ -461,7 +461,7 @@ const std::string& frameConvertPass::PageAnchor(std::int32_t unique) {
       anchor_ += '-';
       anchor_ += std::to_string(seen);
     }
-    if (apartIds_.empty() || !apartIds_.count(anchor_)) return anchor_;
+    if (!apartUniques_.contains(unique) || !apartIds_.count(anchor_)) return anchor_;
   }
 }
 

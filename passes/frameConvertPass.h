@@ -27,6 +27,7 @@
 #include "passes/framePageFile.h"
 #include "passes/framePassBase.h"
 #include "passes/frameTable.h"
+#include "support/vIntCounts.h"
 #include "template/kdtLookups.h"
 #include "template/kdtMacro.h"
 
@@ -277,7 +278,7 @@ class frameConvertPass : public framePassBase {
   const kdtMacroPlan* MacroPlan(const vString& macro);
   std::unordered_map<std::string, vString, IdHash, std::equal_to<>> catalogFonts_;
   std::unordered_map<int, vString> frameImages_;
-  std::unordered_map<std::int32_t, int> pageAnchors_;  // Unique -> paragraphs of the page with it
+  vIntCounts pageAnchors_;  // Unique -> paragraphs of the page with it
   std::unordered_map<int, int> frameUniques_, tableUniques_;
   std::shared_ptr<frameFileSplit> split_;
   std::unique_ptr<frameImages> images_;  // only when the template asks for web images
@@ -333,6 +334,7 @@ class frameConvertPass : public framePassBase {
   std::vector<int> anchoredHere_;            // tables anchored in the current paragraph
   // The anchors of table and footnote paragraphs, which body paragraphs keep clear of.
   std::unordered_set<std::string, IdHash, std::equal_to<>> apartIds_;
+  vIntCounts apartUniques_;  // the Uniques of those anchors: most paragraphs have none
   // Footnotes: their texts by ID until referenced, and the notes of the page being written.
   const kdtStyle_Data* footnoteStyle_ = nullptr;
   vString footnoteStyleName_;

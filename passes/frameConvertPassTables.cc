@@ -45,6 +45,7 @@ vString frameConvertPass::ApartAnchor(std::int32_t unique) {
   vString anchor = base;
   for (int n = 2; apartIds_.count(anchor.view()); ++n) anchor = base + "-" + vInt(n).text();
   apartIds_.insert(anchor.str());
+  ++apartUniques_[unique];
   return anchor;
 }
 
