@@ -3,13 +3,33 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/frameCommand.h"
 #include "app/frameConsoleMessages.h"
 #include "app/frameConvertCommand.h"
 #include "app/frameWindow.h"
 
+namespace {
+
+// A conversion makes and drops blocks of up to a page's size all through a document (the page
+// being built, its copies, the scanner's chunks). Served by mmap, or handed back to the system
+// as soon as they are freed, each would come back as fresh memory the kernel must fault in and
+// clear page by page; kept in the heap, the same memory serves the next one.
+void KeepLargeBlocksInTheHeap() {
+#if defined(__GLIBC__)
+  constexpr int kLarge = 32 << 20;
+  mallopt(M_MMAP_THRESHOLD, kLarge);
+  mallopt(M_TRIM_THRESHOLD, kLarge);
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  KeepLargeBlocksInTheHeap();
   frameCommand::Install();
   if (argc == 1) return frameRunWindow(argc, argv);
   // `docweave --edition NAME` is the windowed converter of that edition.
