@@ -206,7 +206,7 @@ void frameConvertPass::Callback(int kind, const vString& name, const vSlist& arg
     }
     case kdtMacroCall: {
       if (const vFile* file = FileBuiltin(name.view())) {
-        output = kdtMacroFormatFile(*file, PageFolder(), arguments);
+        output = FormatFile(*file, arguments);
         return;
       }
       if (name == "IMPORT" && !arguments.empty()) output = kdtMacroImport(arguments);
@@ -227,6 +227,34 @@ void frameConvertPass::Callback(int kind, const vString& name, const vSlist& arg
     default:
       return;
   }
+}
+
+const vString& frameConvertPass::FormatFile(const vFile& file, const vSlist& arguments) {
+  // Every link to a page formats the same few files the same way, and working out a relative
+  // name is costly: each way of formatting each file is worked out once.
+  const vFile& folder = PageFolder();
+  std::string& key = formatKey_;
+  key.clear();
+  // Each part with its length in front, so that no two different sets of parts read the same.
+  auto add = [&key](std::string_view part) {
+    key += std::to_string(part.size());
+    key += ':';
+    key += part;
+  };
+  add(file.name().view());
+  add(file.fullPath().view());
+  add(folder.fullPath().view());
+  add(folder.isDirectory() ? "d" : "f");
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    // A member that is no text is formatted as an empty one; it is kept apart all the same.
+    const vCollectable* member = arguments.at(i);
+    add(member && member->classID() == vStringID ? "s" : "x");
+    add(kdtMacroArgument(arguments, i));
+  }
+  auto it = formattedFiles_.find(key);
+  if (it != formattedFiles_.end()) return it->second;
+  if (formattedFiles_.size() >= 4096) formattedFiles_.clear();
+  return formattedFiles_.emplace(key, kdtMacroFormatFile(file, folder, arguments)).first->second;
 }
 
 // ---- characters

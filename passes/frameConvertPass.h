@@ -153,6 +153,8 @@ class frameConvertPass : public framePassBase {
   // ---- built-ins, for the macro callback and for tests
   const vString* TextBuiltin(std::string_view name) const;
   const vFile* FileBuiltin(std::string_view name) const;
+  // kdtMacroFormatFile of `file` against the page folder, worked out once for each file and way.
+  const vString& FormatFile(const vFile& file, const vSlist& arguments);
 
  protected:
   // Called with each body paragraph's format tag and the text its style's macro wrote for it,
@@ -258,6 +260,8 @@ class frameConvertPass : public framePassBase {
   std::optional<vString> xrefRunTag_;
   frameLevels levels_;
   std::map<std::string, vFile> fileBuiltins_;
+  std::unordered_map<std::string, vString> formattedFiles_;  // FormatFile's answers by key
+  std::string formatKey_;
   bool linkCleared_ = false;  // LINKFILE holds the empty link since the last marker
   // Lookups by the text of a vString, without making a std::string of it.
   struct IdHash {
