@@ -259,7 +259,7 @@ std::optional<kdtMacroPlan> kdtMacroPlan::Compile(std::string_view text) {
   auto endLiteral = [&] {
     if (literal.empty()) return;
     plan.literalSize_ += literal.size();
-    plan.pieces_.push_back({0, vString(std::move(literal))});
+    plan.pieces_.push_back({0, vString(std::move(literal)), {}});
     literal.clear();
   };
   for (kdtMacroscanToken t = scanner.next(); t.kind != Kind::kEnd; t = scanner.next()) {
@@ -277,8 +277,28 @@ std::optional<kdtMacroPlan> kdtMacroPlan::Compile(std::string_view text) {
         endLiteral();
         plan.pieces_.push_back(
             {t.kind == Kind::kReference ? kdtMacroReference : kdtMacroSilentReference,
-             vString(t.name)});
+             vString(t.name), {}});
         break;
+      case Kind::kCall:
+      case Kind::kSilentCall: {
+        // A call whose arguments are plain text has the same arguments at every expansion.
+        endLiteral();
+        Piece call{t.kind == Kind::kCall ? kdtMacroCall : kdtMacroSilentCall, vString(t.name), {}};
+        std::string current;
+        for (t = scanner.next();; t = scanner.next()) {
+          if (t.kind == Kind::kText || t.kind == Kind::kEscaped) {
+            current.append(t.text);
+          } else if (t.kind == Kind::kSeparator || t.kind == Kind::kEndOfCall) {
+            call.arguments.append(std::make_shared<vString>(Trimmed(current)));
+            current.clear();
+            if (t.kind == Kind::kEndOfCall) break;
+          } else {
+            return std::nullopt;  // references, calls, filters or errors inside
+          }
+        }
+        plan.pieces_.push_back(std::move(call));
+        break;
+      }
       default:
         return std::nullopt;
     }
@@ -299,8 +319,8 @@ void kdtMacroPlan::Expand(kdtMacroCallback callback, void* userData, vString& te
     }
     result.clear();
     if (callback == nullptr) continue;
-    callback(piece.kind, piece.text, noArguments_, result, userData);
-    if (piece.kind == kdtMacroReference) out.append(result.view());
+    callback(piece.kind, piece.text, piece.arguments, result, userData);
+    if (piece.kind == kdtMacroReference || piece.kind == kdtMacroCall) out.append(result.view());
   }
   text = vString(std::move(out));
 }

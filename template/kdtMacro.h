@@ -70,7 +70,8 @@ class kdtMacro {
 // is declined and goes through kdtMacro.
 class kdtMacroPlan {
  public:
-  // The plan of `text`, or nothing when the text holds more than text and references.
+  // The plan of `text`, or nothing when the text holds more than text, references and calls
+  // whose arguments are plain text.
   static std::optional<kdtMacroPlan> Compile(std::string_view text);
 
   // `text` becomes the expansion kdtMacro gives the text compiled, with the same callbacks in
@@ -79,12 +80,12 @@ class kdtMacroPlan {
 
  private:
   struct Piece {
-    int kind = 0;  // 0: literal text; else kdtMacroReference or kdtMacroSilentReference
-    vString text;  // the text, or the name referred to
+    int kind = 0;       // 0: literal text; else one of the callback kinds
+    vString text;       // the text, or the name referred to or called
+    vSlist arguments;   // a call's arguments
   };
   std::vector<Piece> pieces_;
   std::size_t literalSize_ = 0;
-  vSlist noArguments_;
 };
 
 #endif  // DOCWEAVE_TEMPLATE_KDTMACRO_H_

@@ -236,15 +236,26 @@ TEST(kdtMacroPlan, AgreesWithTheExpander) {
   EXPECT_GE(compiled, 8);  // the plain texts of the tables were compared, not skipped
 }
 
-TEST(kdtMacroPlan, TakesTextAndReferencesOnly) {
+TEST(kdtMacroPlan, TakesTextReferencesAndPlainCallsOnly) {
   const struct {
     const char* text;
     bool compiles;
   } cases[] = {
-      {"", true},         {"plain <p>; ) , ]; [ \\$A;", true},
-      {"$A;@B;", true},   {"$A(1);", false},
-      {"@A(1);", false},  {"$A[\"b\"];", false},
-      {"f(x)[1]", false}, {"$ A;", false},
+      {"", true},
+      {"plain <p>; ) , ]; [ \\$A;", true},
+      {"$A;@B;", true},
+      {"$A(1);", true},
+      {"@A(1);", true},
+      {"<a href=\"$LINKFILE(html, relative);#$LINKTAG;\">", true},
+      {"$A(a\\,b\\));", true},
+      {"$A($B;);", false},
+      {"$A(@B(1););", false},
+      {"$A(1)[\"b\"];", false},
+      {"$A(1, $B;", false},
+      {"$A(1", false},
+      {"$A[\"b\"];", false},
+      {"f(x)[1]", false},
+      {"$ A;", false},
       {"a\xE9", false},
   };
   for (const auto& c : cases)
