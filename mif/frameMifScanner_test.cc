@@ -81,6 +81,17 @@ TEST(frameMifscan, ArgumentsAndCompoundStatements) {
       {kHead + "<TextFlow <Para <PgfTag `Body'>>>",
        {"7:<MIFFile ", "2:7.00", "22:<TextFlow ", "26:<Para ", "17:<PgfTag ", "3:Body'", "4:>",
         "4:>"}},
+      // Of a Pgf in a Para and a Font in a ParaLine only the tags and font families are read;
+      // a catalog's Pgf gives every property.
+      {kHead + "<TextFlow <Para <Pgf <PgfTag `L'> <PgfSpBefore 3.0 pt> <PgfFont <FFamily `A'>"
+               " <FWeight `B'>>> <ParaLine <Font <FTag `E'> <FSize 30 pt> <FFamily `C'>>>>>"
+               "<PgfCatalog <Pgf <PgfSpBefore 2.0 pt>>>",
+       {"7:<MIFFile ",   "2:7.00",       "22:<TextFlow ", "26:<Para ",      "16:<Pgf ",
+        "17:<PgfTag ",   "3:L'",         "19:<PgfFont ",  "47:<FFamily ",   "3:A'",
+        "4:>",           "4:>",          "30:<ParaLine ", "45:<Font ",      "46:<FTag ",
+        "3:E'",          "47:<FFamily ", "3:C'",          "4:>",            "4:>",
+        "4:>",           "4:>",          "15:<PgfCatalog ", "16:<Pgf ",     "151:<PgfSpBefore ",
+        "2:2.0",         "4:>",          "4:>"}},
       // A statement the Pgf context does not know gives no token.
       {kHead + "<PgfCatalog <Pgf <PgfTag `X'> <PgfWhatever 3 <Deep `>'>>>>",
        {"7:<MIFFile ", "2:7.00", "15:<PgfCatalog ", "16:<Pgf ", "17:<PgfTag ", "3:X'", "4:>",

@@ -58,6 +58,9 @@ enum Ctx : int {
   XRefFormats,
   XRefFormat,
   TextLine,
+  ParaPgf,
+  ParaPgfFont,
+  LineFont,
   kContexts
 };
 
@@ -125,7 +128,7 @@ constexpr frameMifKeyword kTextFlow[] = {
 constexpr frameMifKeyword kNotes[] = {L("FNote", mif_FNote, FNote)};
 constexpr frameMifKeyword kFNote[] = {
     I("ID", mif_ID),
-    L("Font", mif_Font, Font),
+    L("Font", mif_Font, LineFont),
     L("Para", mif_Para, Para),
 };
 constexpr frameMifKeyword kPara[] = {
@@ -134,9 +137,17 @@ constexpr frameMifKeyword kPara[] = {
     V("PgfEndCond", mif_PgfEndCond),
     V("PgfCondFullPgf", mif_PgfCondFullPgf),
     I("Unique", mif_Unique),
-    L("Pgf", mif_Pgf, Pgf),
+    L("Pgf", mif_Pgf, ParaPgf),
     L("ParaLine", mif_ParaLine, ParaLine),
 };
+// A Pgf in a Para, and a Font in a ParaLine or an FNote: the parser keeps only their tag and
+// font family, so the rest is skipped whole.
+constexpr frameMifKeyword kParaPgf[] = {
+    S("PgfTag", mif_PgfTag),
+    L("PgfFont", mif_PgfFont, ParaPgfFont),
+};
+constexpr frameMifKeyword kParaPgfFont[] = {S("FFamily", mif_FFamily)};
+constexpr frameMifKeyword kLineFont[] = {S("FTag", mif_FTag), S("FFamily", mif_FFamily)};
 constexpr frameMifKeyword kParaLine[] = {
     I("TextRectID", mif_TextRectID),
     S("String", mif_String),
@@ -150,7 +161,7 @@ constexpr frameMifKeyword kParaLine[] = {
     L("Marker", mif_Marker, Marker),
     L("Variable", mif_Variable, Variable),
     L("XRef", mif_XRef, XRef),
-    L("Font", mif_Font, Font),
+    L("Font", mif_Font, LineFont),
 };
 constexpr frameMifKeyword kFontCatalog[] = {L("Font", mif_Font, Font)};
 constexpr frameMifKeyword kFont[] = {
@@ -330,6 +341,9 @@ constexpr frameMifContext kContextTable[] = {
     {"XRefFormats", K::kList, kXRefFormats},
     {"XRefFormat", K::kList, kXRefFormat},
     {"TextLine", K::kList, kTextLine},
+    {"Pgf of a Para", K::kList, kParaPgf},
+    {"PgfFont of a Para", K::kList, kParaPgfFont},
+    {"Font of a ParaLine or an FNote", K::kList, kLineFont},
 };
 static_assert(sizeof(kContextTable) / sizeof(kContextTable[0]) == kContexts);
 
