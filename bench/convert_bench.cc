@@ -6,13 +6,18 @@
 // and the size of the largest page written, which is what the converter's peak memory may grow
 // with. A child's peak counts the harness's own memory until the child starts its program, so the
 // table also gives that floor (the peak of /bin/true started the same way).
-//   convert_bench [benchmark flags]
+// The table's figures come from rounds in which the two programs run in turn on each file, and
+// are the medians of the rounds: on a shared machine the load drifts, and two programs measured
+// one after the other would each see another load. The benchmark runs before it keep the usual
+// output of the benchmark library.
+//   convert_bench [--rounds N] [benchmark flags]   (N rounds of the table, 7 by default)
 //   convert_bench --synthetic FROM TO BYTES   (used by the run to make the synthetic file)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -42,10 +47,23 @@ fs::path WorkDir(const std::string& path) {
   return dir;
 }
 
+std::string Converter() {
+  return (benchSelfDir().parent_path() / "fmhome" / "docweave").string();
+}
+
+// The size of the largest page written into `dir`, beside the input `name`.
+std::uint64_t LargestPage(const fs::path& dir, const std::string& name) {
+  std::uint64_t largest = 0;
+  for (const auto& item : fs::directory_iterator(dir)) {
+    if (item.path().filename() != name) largest = std::max(largest, item.file_size());
+  }
+  return largest;
+}
+
 void BM_docweave(benchmark::State& state, std::string path, std::string templateFile) {
   const fs::path dir = WorkDir(path);
   const std::string name = fs::path(path).filename().string();
-  const std::string converter = (benchSelfDir().parent_path() / "fmhome" / "docweave").string();
+  const std::string converter = Converter();
   long peak = 0;
   double cpu = 0;
   for (auto _ : state) {
@@ -64,9 +82,7 @@ void BM_docweave(benchmark::State& state, std::string path, std::string template
   m.bytes = fs::file_size(path);
   m.convertPeakKb = peak;
   if (state.iterations() > 0) m.convertCpuSeconds = cpu / static_cast<double>(state.iterations());
-  for (const auto& item : fs::directory_iterator(dir)) {
-    if (item.path().filename() != name) m.largestPage = std::max(m.largestPage, item.file_size());
-  }
+  m.largestPage = LargestPage(dir, name);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * m.bytes));
   state.counters["peak_KiB"] = static_cast<double>(peak);
   state.counters["largest_page_KiB"] = static_cast<double>(m.largestPage) / 1024;
@@ -90,25 +106,39 @@ void BM_mifwalk(benchmark::State& state, std::string path) {
   results[path].walkPeakKb = peak;
 }
 
-// Collects the mean time per run of each benchmark for the ratio table.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations == 0) continue;
-      const std::string name = run.benchmark_name();
-      const double seconds = run.GetAdjustedRealTime() / 1e3;  // time unit: ms
-      for (auto& [path, m] : results) {
-        std::string needle(1, '/');  // not "/" + ...: GCC 12 -O3 warns falsely (-Wrestrict)
-        needle += fs::path(path).filename().string();
-        if (name.find(needle) == std::string::npos) continue;
-        if (name.starts_with("docweave")) m.convertSeconds = seconds;
-        if (name.starts_with("mifwalk")) m.walkSeconds = seconds;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The table's figures for one file: `rounds` rounds of mifwalk and then docweave, the medians of
+// their wall times and of docweave's CPU time, and the highest peak of each. False when a run
+// failed.
+bool MeasureInTurn(const std::string& path, const std::string& templateFile, int rounds,
+                   Measure& m) {
+  const fs::path dir = WorkDir(path);
+  const std::string name = fs::path(path).filename().string();
+  const std::string converter = Converter();
+  std::vector<double> walk, convert, cpu;
+  for (int i = 0; i < rounds; ++i) {
+    benchChildCost w, c;
+    if (!benchRunChild({(benchSelfDir() / "mifwalk").string(), path}, &w)) return false;
+    if (!benchRunChild({converter, "convert", "--template", templateFile, name}, &c, nullptr, dir))
+      return false;
+    walk.push_back(w.wallSeconds);
+    convert.push_back(c.wallSeconds);
+    cpu.push_back(c.cpuSeconds);
+    m.walkPeakKb = std::max(m.walkPeakKb, w.peakKb);
+    m.convertPeakKb = std::max(m.convertPeakKb, c.peakKb);
   }
-};
+  m.walkSeconds = Median(walk);
+  m.convertSeconds = Median(convert);
+  m.convertCpuSeconds = Median(cpu);
+  m.bytes = fs::file_size(path);
+  m.largestPage = LargestPage(dir, name);
+  return true;
+}
 
 // The synthetic file, made in a child of its own (--synthetic), so the harness never holds the
 // file's text: a child's peak memory counts the harness's own until the child starts its program.
@@ -143,6 +173,13 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--synthetic") {
     return benchWriteSynthetic(argv[2], argv[3], std::stoull(argv[4])) ? 0 : 1;
   }
+  int rounds = 7;
+  if (argc >= 3 && std::string(argv[1]) == "--rounds") {
+    rounds = std::max(1, std::atoi(argv[2]));
+    argv[2] = argv[0];
+    argv += 2;
+    argc -= 2;
+  }
   const fs::path corpus = fs::path(DOCWEAVE_SHARED_DIR) / "corpus" / "files";
   std::vector<std::string> files = benchLargestFiles(corpus, 3);
   if (files.empty()) {
@@ -170,13 +207,20 @@ int main(int argc, char** argv) {
         ->MinTime(1.0);
   }
   benchmark::Initialize(&argc, argv);
-  Collector reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  for (auto& [path, m] : results) {
+    m = Measure{};
+    if (!MeasureInTurn(path, templateFile, rounds, m)) {
+      std::fprintf(stderr, "convert_bench: %s: a run failed\n", path.c_str());
+      m = Measure{};
+    }
+  }
 
   // The converter reads on two threads (the scanner runs ahead of the parser): its CPU time is
   // given beside its wall time, and the ratio is of wall times.
-  std::printf("\n%-52s %9s %13s %12s %8s %13s %15s %13s %13s\n", "file", "MB", "docweave MB/s",
+  std::printf("\nmedians of %d rounds, each mifwalk then docweave on the same file:\n", rounds);
+  std::printf("%-52s %9s %13s %12s %8s %13s %15s %13s %13s\n", "file", "MB", "docweave MB/s",
               "mifwalk MB/s", "ratio", "docweave CPU", "docweave peak", "mifwalk peak",
               "largest page");
   for (const auto& [path, m] : results) {
