@@ -356,24 +356,38 @@ int frameHeadingLevel(std::string_view style) {
   return 0;
 }
 
-void frameNestInferredHeadings(frameInferences& inferred,
-                               const std::vector<std::pair<int, std::string>>& sequence,
+void frameNestInferredHeadings(frameInferences& inferred, const frameBodySequence& sequence,
                                const std::function<std::string(std::string_view)>& styleOf) {
+  // Each format is looked up once: its inference (which a round may raise), or the level of the
+  // style it is mapped to, which no round changes.
+  struct Format {
+    frameInference* inferred = nullptr;
+    int mappedLevel = 0;
+  };
+  std::vector<Format> formats;
+  formats.reserve(sequence.tags.size());
+  for (const std::string& tag : sequence.tags) {
+    auto it = inferred.find(tag);
+    if (it != inferred.end())
+      formats.push_back({&it->second, 0});
+    else
+      formats.push_back({nullptr, frameHeadingLevel(styleOf(tag))});
+  }
   // Levels only go up (to Heading2 at most), so the rounds end.
   for (bool changed = true; changed;) {
     changed = false;
     int page = -1, last = 0;
-    for (const auto& [file, tag] : sequence) {
+    for (const auto& [file, index] : sequence.runs) {
       if (file != page) {
         page = file;
         last = 0;
       }
-      auto it = inferred.find(tag);
-      int level = frameHeadingLevel(it != inferred.end() ? it->second.style : styleOf(tag));
-      if (it != inferred.end() && level > std::max(2, last + 1)) {
+      const Format& format = formats.at(static_cast<std::size_t>(index));
+      int level = format.inferred ? frameHeadingLevel(format.inferred->style) : format.mappedLevel;
+      if (format.inferred && level > std::max(2, last + 1)) {
         level = std::max(2, last + 1);
-        it->second.style = "Heading" + std::to_string(level);
-        if (!Has(it->second.reason, "raised")) Add(it->second.reason, "raised to nest");
+        format.inferred->style = "Heading" + std::to_string(level);
+        if (!Has(format.inferred->reason, "raised")) Add(format.inferred->reason, "raised to nest");
         changed = true;
       }
       if (level > 0) last = level;

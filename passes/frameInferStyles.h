@@ -59,12 +59,17 @@ frameInference frameInferCharacterStyle(const frameMifFormat& format);
 // for any other style.
 int frameHeadingLevel(std::string_view style);
 
+// The body paragraphs of a document in order, as runs of one format in one output file: each
+// run holds the file number and the format's index in `tags`.
+struct frameBodySequence {
+  std::vector<std::string> tags;
+  std::vector<std::pair<int, int>> runs;
+};
+
 // Raises inferred headings so that none on a page lies more than one level below the heading
-// before it: `sequence` holds the output file number and format of each body paragraph in order,
-// `styleOf` the style every other (mapped) format resolves to. A format raised once is raised
-// everywhere, so that its headings look alike; the reasons say so.
-void frameNestInferredHeadings(frameInferences& inferred,
-                               const std::vector<std::pair<int, std::string>>& sequence,
+// before it; `styleOf` gives the style every other (mapped) format resolves to. A format raised
+// once is raised everywhere, so that its headings look alike; the reasons say so.
+void frameNestInferredHeadings(frameInferences& inferred, const frameBodySequence& sequence,
                                const std::function<std::string(std::string_view)>& styleOf);
 
 #endif  // DOCWEAVE_PASSES_FRAMEINFERSTYLES_H_

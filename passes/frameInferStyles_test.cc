@@ -157,8 +157,8 @@ TEST(frameInferParagraphStyles, NamesComeFirstAndKnownFormatsStayAlone) {
 TEST(frameNestInferredHeadings, RaisesAFormatThatWouldSkipALevelEverywhere) {
   frameInferences inferred = {{"Sub", {"Heading4", "bold"}}, {"Clause", {"Heading3", "bold"}}};
   // Page 0: a mapped Heading2, then Sub straight below it (skips Heading3); page 1: Clause first.
-  const std::vector<std::pair<int, std::string>> sequence = {
-      {0, "Mapped"}, {0, "Sub"}, {0, "Body"}, {1, "Clause"}, {1, "Sub"}};
+  const frameBodySequence sequence = {{"Mapped", "Sub", "Body", "Clause"},
+                                      {{0, 0}, {0, 1}, {0, 2}, {1, 3}, {1, 1}}};
   frameNestInferredHeadings(inferred, sequence, [](std::string_view tag) {
     return std::string(tag == "Mapped" ? "Heading2" : "Body");
   });

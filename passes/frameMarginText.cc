@@ -32,7 +32,7 @@ void frameMarginText::Text(Piece piece) {
 }
 
 void frameMarginText::EndParagraph(int paragraph, int flow, bool main, std::int32_t unique,
-                                   const std::string& tag) {
+                                   std::string_view tag) {
   const auto end = static_cast<std::uint32_t>(lines_.size());
   if (end > pendingFirst_) {
     Para para{paragraph, flow, main, pendingFirst_, end - pendingFirst_, -1};

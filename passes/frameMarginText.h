@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -52,8 +53,7 @@ class frameMarginText : public vCollectable {
   void HoldsMore() { pending_.textOnly = false; }
   // The end of the paragraph: number `paragraph` (framePassBase::flowParagraph) of flow `flow`,
   // whose flow has a tag or autoconnects (`main`).
-  void EndParagraph(int paragraph, int flow, bool main, std::int32_t unique,
-                    const std::string& tag);
+  void EndParagraph(int paragraph, int flow, bool main, std::int32_t unique, std::string_view tag);
   // Decides which flows are margin flows (beside a main flow on a page) and where each of their
   // notes goes. Called once, at the end of the scan.
   void Place();

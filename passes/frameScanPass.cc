@@ -27,11 +27,6 @@ bool HoldsIndex(const vSlist& list, int value) {
   return list.contains(vInt(value));
 }
 
-// Adds `name` to the set unless it is there already (no string is made for a name held).
-void AddName(std::set<std::string, std::less<>>& names, std::string_view name) {
-  if (names.find(name) == names.end()) names.emplace(name);
-}
-
 // Adds `n` to the count the entry's runtime keeps under `key`.
 void AddCount(kdtFile& entry, const char* key, int n) {
   auto count = framePassBase::Record<vInt>(entry.runtime(), key);
@@ -50,6 +45,13 @@ int frameCountWords(std::string_view text, bool& inWord) {
   for (std::size_t i = 1; i < text.size(); ++i) words += word(text[i]) > word(text[i - 1]);
   inWord = word(text.back());
   return words;
+}
+
+void frameScanPass::NameSet::Add(std::string_view name) {
+  if (last && *last == name) return;
+  auto it = names.find(name);  // no string is made for a name held
+  if (it == names.end()) it = names.emplace(name).first;
+  last = &*it;
 }
 
 frameScanPass::frameScanPass(kdtFileSet& fileSet, int fileIndex, int secondRun)
@@ -101,8 +103,15 @@ const vFile& frameScanPass::MifFile() {
 }
 
 void frameScanPass::Register(const vString& key, int fileNumber, int tag) {
-  documentKeys_->Register(key, fileIndex_, vInt(fileNumber).text(),
-                          tag < 0 ? vString() : vInt(tag).text());
+  Register(key, fileNumber, tag < 0 ? vString() : vInt(tag).text());
+}
+
+void frameScanPass::Register(const vString& key, int fileNumber, const vString& tag) {
+  if (fileNumberText_.empty() || fileNumber != fileNumber_) {
+    fileNumber_ = fileNumber;
+    fileNumberText_ = vInt(fileNumber).text();
+  }
+  documentKeys_->Register(key, fileIndex_, fileNumberText_, tag);
 }
 
 void frameScanPass::RegisterHere(const vString& key) {
@@ -144,7 +153,7 @@ void frameScanPass::AddForm(std::map<int, std::shared_ptr<kdtNameTypeList>>& for
 
 void frameScanPass::Pgf_End() {
   if (statement_ != frameStatementPgfCatalog) return;
-  if (!pgfFontFamily_.empty()) AddName(fonts_, pgfFontFamily_.view());
+  if (!pgfFontFamily_.empty()) fonts_.Add(pgfFontFamily_.view());
   pgfFontFamily_.assign({});  // as in the convert pass: it is no body paragraph's font
 }
 
@@ -167,60 +176,65 @@ void frameScanPass::Para_End() {
     paraXRefMarkers_.clear();
   }
   if (margin_ && statement_ == frameStatementTextFlow && !inTable_ && !inNote_)
-    margin_->EndParagraph(flowParagraph(), flowNumber(), flowMain_, paraUnique_, pgfTag_.str());
+    margin_->EndParagraph(flowParagraph(), flowNumber(), flowMain_, paraUnique_, pgfTag_.view());
   if (inTable_) Keep(vInt(paraUnique_).text(), true);
   if (!inBody_) return;
   kdtHash_vString_vInt* counts = entry_->scan().paraCounts();
   if (countedIn_ != counts) {
     formats_.clear();
+    lastFormat_ = nullptr;
     countedIn_ = counts;
   }
-  auto format = formats_.find(pgfTag_.view());
-  if (format == formats_.end()) {
-    BodyFormat seen;
-    vString name;
-    if (const kdtStyle_Data* style = Style(kdtTok::Paragraphs, pgfTag_.view(), &name))
-      seen.heading = style->intField(kdtTok::HeadingLevel, 0) > 0;
-    if (counts) {
-      seen.count = dynamic_cast<vInt*>(counts->lookup(pgfTag_.view()));
-      if (!seen.count) {
-        auto made = std::make_shared<vInt>(0);
-        seen.count = made.get();
-        counts->insertOrAssign(std::make_shared<vString>(pgfTag_), std::move(made));
+  if (!lastFormat_ || lastFormat_->first != pgfTag_.view()) {
+    auto format = formats_.find(pgfTag_.view());
+    if (format == formats_.end()) {
+      BodyFormat seen;
+      vString name;
+      if (const kdtStyle_Data* style = Style(kdtTok::Paragraphs, pgfTag_.view(), &name))
+        seen.heading = style->intField(kdtTok::HeadingLevel, 0) > 0;
+      if (counts) {
+        seen.count = dynamic_cast<vInt*>(counts->lookup(pgfTag_.view()));
+        if (!seen.count) {
+          auto made = std::make_shared<vInt>(0);
+          seen.count = made.get();
+          counts->insertOrAssign(std::make_shared<vString>(pgfTag_), std::move(made));
+        }
       }
+      if (inferMappings_) {
+        seen.words = &bodyWords_.emplace(pgfTag_.str(), 0).first->second;
+        seen.sequenceTag = static_cast<int>(bodySequence_.tags.size());
+        bodySequence_.tags.push_back(pgfTag_.str());
+      }
+      format = formats_.emplace(pgfTag_.str(), seen).first;
     }
-    if (inferMappings_) seen.words = &bodyWords_.emplace(pgfTag_.str(), 0).first->second;
-    format = formats_.emplace(pgfTag_.str(), seen).first;
+    lastFormat_ = &*format;
   }
-  const BodyFormat& seen = format->second;
+  const BodyFormat& seen = lastFormat_->second;
   if (seen.heading) AddCount(*entry_, frameHeadingCountKey, 1);
   if (seen.count) seen.count->setValue(seen.count->value() + 1);
+  const int file = NewFileNumber();
   if (inferMappings_) {
     *seen.words += words;
-    const int file = NewFileNumber();
-    if (bodySequence_.empty() || bodySequence_.back().first != file ||
-        bodySequence_.back().second != pgfTag_.view())
-      bodySequence_.emplace_back(file, pgfTag_.str());
+    std::vector<std::pair<int, int>>& runs = bodySequence_.runs;
+    if (runs.empty() || runs.back() != std::pair(file, seen.sequenceTag))
+      runs.emplace_back(file, seen.sequenceTag);
   }
   // A Unique that MIF repeats keeps the first paragraph's place: that paragraph carries the
   // anchor of the number on its page (the convert pass numbers the later ones apart).
-  if (registeredParagraphs_.insert(paraUnique_).second) RegisterHere(vInt(paraUnique_).text());
+  if (registeredParagraphs_.insert(paraUnique_).second) {
+    const vString unique = vInt(paraUnique_).text();  // the key and the tag
+    Register(unique, file, unique);
+  }
 }
 
 void frameScanPass::RecordInferences() {
   kdtScan& scan = entry_->scan();
   if (inferMappings_) {
     frameInferences paragraphs = InferParagraphs(framePassBase::InferenceCounts(), &bodyWords_);
-    // Each round asks again for every paragraph of the body: the mapping is looked up once.
-    std::map<std::string, std::string, std::less<>> mapped;
     frameNestInferredHeadings(paragraphs, bodySequence_, [&](std::string_view tag) {
-      auto it = mapped.find(tag);
-      if (it == mapped.end()) {
-        vString name;
-        ResolveStyle(*entry_, kdtTok::Paragraphs, tag, name);
-        it = mapped.emplace(std::string(tag), name.str()).first;
-      }
-      return it->second;
+      vString name;
+      ResolveStyle(*entry_, kdtTok::Paragraphs, tag, name);
+      return name.str();
     });
     scan.setInferred(kdtTok::Paragraphs, frameInferenceRecord(paragraphs));
   }
@@ -267,8 +281,8 @@ void frameScanPass::ParaLine_End() {
     MarginText({frameMarginText::Piece::kLineEnd, 0, {}, {}});
   }
   if (!CountsStyles()) return;
-  if (!pgfTag_.empty()) AddName(paragraphStyles_, pgfTag_.view());
-  if (!pgfFontFamily_.empty()) AddName(fonts_, pgfFontFamily_.view());
+  if (!pgfTag_.empty()) paragraphStyles_.Add(pgfTag_.view());
+  if (!pgfFontFamily_.empty()) fonts_.Add(pgfFontFamily_.view());
 }
 
 bool frameScanPass::InFlowBody() const {
@@ -318,8 +332,8 @@ void frameScanPass::TextRect_BRect(double, double top, double, double height) {
 
 void frameScanPass::Font_End() {
   if (!CountsStyles()) return;
-  if (!fontTag_.empty()) AddName(characterStyles_, fontTag_.view());
-  if (!fontFamily_.empty()) AddName(fonts_, fontFamily_.view());
+  if (!fontTag_.empty()) characterStyles_.Add(fontTag_.view());
+  if (!fontFamily_.empty()) fonts_.Add(fontFamily_.view());
 }
 
 void frameScanPass::Frame_Unique(const vInt* frame, const vInt* number) {
@@ -377,7 +391,7 @@ void frameScanPass::Marker_End() {
 }
 
 void frameScanPass::Conditional_End() {
-  if (!conditionTag_.empty()) AddName(usedConditions_, conditionTag_.view());
+  if (!conditionTag_.empty()) usedConditions_.Add(conditionTag_.view());
 }
 
 void frameScanPass::XRef_SrcText(const vString& text) {
@@ -407,16 +421,16 @@ void frameScanPass::Finish() {
 
   // 1-2: styles, fonts and conditions.
   if (kdtScan_Styles* styles = scan.styles()) {
-    auto copyInto = [&](int kind, const std::set<std::string, std::less<>>& names) {
+    auto copyInto = [&](int kind, const NameSet& used) {
       if (kdtScan_Styles_Set* set = styles->names(kind))
-        for (const std::string& name : names) set->insert(std::make_shared<vString>(name));
+        for (const std::string& name : used.names) set->insert(std::make_shared<vString>(name));
     };
     copyInto(kdtTok::Paragraphs, paragraphStyles_);
     copyInto(kdtTok::Characters, characterStyles_);
     copyInto(kdtTok::Fonts, fonts_);
   }
   if (kdtHash_vString_vInt* conditions = scan.conditions()) {
-    for (const std::string& tag : usedConditions_) {
+    for (const std::string& tag : usedConditions_.names) {
       auto it = conditionCatalog_.find(tag);
       conditions->insertOrAssign(
           std::make_shared<vString>(tag),

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "passes/frameFileSplit.h"
+#include "passes/frameInferStyles.h"
 #include "passes/frameMarginText.h"
 #include "passes/framePassBase.h"
 
@@ -85,6 +86,10 @@ class frameScanPass : public framePassBase {
   // and footnotes.
   bool CountsStyles() const;
   void Register(const vString& key, int fileNumber, int tag);
+  void Register(const vString& key, int fileNumber, const vString& tag);
+  // The text of the file number registered last: most keys share it.
+  int fileNumber_ = 0;
+  vString fileNumberText_;
   void AddMarkerStyle(const vString& name);
   // Records in the scan record what inference makes of the document's formats (InferMappings,
   // InferCharacters), inferred headings raised where the text would skip a level.
@@ -112,7 +117,13 @@ class frameScanPass : public framePassBase {
   };
   std::map<int, std::vector<TableKey>> tableKeys_;  // table ID -> link keys of its text
   std::map<int, std::int32_t> tableUniques_;        // table ID -> its Unique (the first)
-  std::set<std::string, std::less<>> paragraphStyles_, characterStyles_, fonts_, usedConditions_;
+  // A set of names, and the one named last: most lines repeat the names of the line before.
+  struct NameSet {
+    std::set<std::string, std::less<>> names;
+    const std::string* last = nullptr;
+    void Add(std::string_view name);
+  };
+  NameSet paragraphStyles_, characterStyles_, fonts_, usedConditions_;
   std::map<std::string, int> conditionCatalog_;
   std::unordered_set<std::int32_t> registeredParagraphs_;  // Uniques of body paragraphs so far
   OrderedIds referencedFrames_, referencedTables_;
@@ -122,7 +133,7 @@ class frameScanPass : public framePassBase {
   std::shared_ptr<vSlist> linkDepend_;
   // Output file number and format of each body paragraph (runs of one format kept once), for
   // the nesting of inferred headings.
-  std::vector<std::pair<int, std::string>> bodySequence_;
+  frameBodySequence bodySequence_;
   // Words of the body paragraphs of each format, and of the paragraph being read: running text
   // makes no heading by its looks.
   std::map<std::string, int, std::less<>> bodyWords_;
@@ -133,9 +144,12 @@ class frameScanPass : public framePassBase {
     bool heading = false;
     vInt* count = nullptr;
     int* words = nullptr;
+    int sequenceTag = 0;  // its index in bodySequence_.tags
   };
   const vHash* countedIn_ = nullptr;
   std::map<std::string, BodyFormat, std::less<>> formats_;
+  // The format of the last body paragraph: most paragraphs follow one of their own format.
+  const std::pair<const std::string, BodyFormat>* lastFormat_ = nullptr;
   int paraWords_ = 0;
   bool inWord_ = false;
   bool inferMappings_ = false;  // the template's InferMappings, read once
