@@ -2,7 +2,9 @@
 #include "passes/frameMarginText.h"
 
 #include <algorithm>
+#include <set>
 #include <tuple>
+#include <utility>
 
 void frameMarginText::Clear() {
   *this = frameMarginText();
@@ -71,6 +73,20 @@ double frameMarginText::LineTop(const Line_& line,
 }
 
 void frameMarginText::Place() {
+  // Only the paragraphs of flows that are no main flow keep a note: without one there is no
+  // margin flow, and nothing to place.
+  if (!notes_.empty()) PlaceNotes();
+  // What the convert pass asks is decided: the layout is no longer needed.
+  rects_.clear();
+  paras_.clear();
+  paras_.shrink_to_fit();
+  lines_.clear();
+  lines_.shrink_to_fit();
+  notes_.clear();
+  notes_.shrink_to_fit();
+}
+
+void frameMarginText::PlaceNotes() {
   // A margin flow stands on a page that holds text of a main flow: an untagged flow alone on its
   // pages (a document made of such flows) is the text itself.
   std::unordered_set<int> mainPages;
@@ -86,11 +102,10 @@ void frameMarginText::Place() {
   // The pitch of each rectangle's lines: its height over its lines, but the last rectangle a
   // flow reaches takes no more than the mean pitch of its others, which the flow filled.
   std::map<int, std::vector<int>> flowRects;  // flow -> its rectangles in the order it fills them
+  std::set<std::pair<int, int>> filled;       // (flow, rectangle) of flowRects
   for (const Para& para : paras_)
     ForLines(para, [&](const Line_& line) {
-      std::vector<int>& order = flowRects[para.flow];
-      if (std::find(order.begin(), order.end(), line.rect) == order.end())
-        order.push_back(line.rect);
+      if (filled.emplace(para.flow, line.rect).second) flowRects[para.flow].push_back(line.rect);
     });
   std::unordered_map<int, double> pitches;
   for (const auto& [flow, order] : flowRects) {
@@ -148,12 +163,4 @@ void frameMarginText::Place() {
            std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
   });
   for (const auto& [anchor, top, number, note] : notes) before_[anchor].push_back(*note);
-  // What the convert pass asks is decided: the layout is no longer needed.
-  rects_.clear();
-  paras_.clear();
-  paras_.shrink_to_fit();
-  lines_.clear();
-  lines_.shrink_to_fit();
-  notes_.clear();
-  notes_.shrink_to_fit();
 }

@@ -94,6 +94,8 @@ class frameMarginText : public vCollectable {
   // flow reaches may stay part empty, so it takes the pitch of the flow's full ones.
   double LineTop(const Line_& line, const std::unordered_map<int, double>& pitches) const;
   static bool IsLineNumber(const Note& note);
+  // Place() for a layout that holds notes.
+  void PlaceNotes();
 
   std::unordered_map<int, Rect> rects_;
   std::vector<Para> paras_;
