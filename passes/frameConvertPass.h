@@ -25,6 +25,7 @@
 #include "passes/frameMacroErrors.h"
 #include "passes/frameMarginText.h"
 #include "passes/framePageFile.h"
+#include "passes/framePageText.h"
 #include "passes/framePassBase.h"
 #include "passes/frameTable.h"
 #include "support/vIntCounts.h"
@@ -123,10 +124,18 @@ class frameConvertPass : public framePassBase {
   int IsGenerated(int kind) const;
   // Updates the split-off file built-ins for piece `n`.
   void SetNewFileVars(int n);
-  // "NewFiles": expands (and, when generated, writes) split-off file `name` with body `text`.
   // "Tables", "AnchoredFrames": replaces `text` by the expansion for the named table or frame.
   void WriteExternFile(const vString& name, int kind, vString& text);
-  void DropSelfLinks(const vFile& file, vString& page) const;
+  // Expands (and, when generated, writes) split-off file `name` with body `body`.
+  void WritePage(const vString& name, const vString& body);
+  // ExpandMacro for a page: `page` becomes its expansion, pointing into `body`, which must
+  // outlive it.
+  void ExpandPage(const vString& name, const vString& body, const vString& macro, int generate,
+                  framePageText& page);
+  // For WriteExternFile and WritePage: the data of external file `name` of `kind` (null when
+  // there is none), the resolved name and macro of its style; sets the FILE built-in.
+  const kdtExternFile_Data* StartExternFile(int kind, const vString& name, vString* resolved,
+                                            vString* macro);
   // The tag a body paragraph is written with: its own, Margin, or none (a line number, or a
   // margin note written beside another paragraph).
   vString MarginTag();
@@ -210,7 +219,7 @@ class frameConvertPass : public framePassBase {
   // Closes every open level of `levels`, appending the closing texts to `into`.
   void CloseLevels(frameLevels& levels, vString& into);
   void CutBeforeNewFile();
-  bool WriteOutput(const vFile& file, const vString& text);
+  bool WriteOutput(const vFile& file, const framePageText& text);
   // Renames every pending page over the older one, or, after a page failed, none.
   void CommitPages();
 

@@ -12,6 +12,7 @@
 #include "passes/frameEdition.h"
 #include "passes/frameHostCommand.h"
 #include "passes/framePageFile.h"
+#include "passes/framePageText.h"
 #include "passes/frameStatus.h"
 #include "passes/frameWebPages.h"
 #include "support/vInt.h"
@@ -21,6 +22,7 @@
 #include "template/kdtEFiles.h"
 #include "template/kdtFileSet.h"
 #include "template/kdtLookups.h"
+#include "template/kdtMacro.h"
 #include "template/kdtMacroFiles.h"
 
 const kdtExternFiles_Entry* frameConvertPass::ExternEntry(int kind) const {
@@ -103,7 +105,7 @@ void frameConvertPass::CloseLevels(frameLevels& levels, vString& into) {
 void frameConvertPass::CutBeforeNewFile() {
   CloseLevels(levels_, fileBody_);
   TakePageNotes();
-  WriteExternFile(vInt(NewFileNumber() - 1).text(), kdtTok::NewFiles, fileBody_);
+  WritePage(vInt(NewFileNumber() - 1).text(), fileBody_);
   fileBody_.clear();
   pageHeading_ = 0;
   SetNewFileVars(NewFileNumber());
@@ -115,7 +117,7 @@ void frameConvertPass::Finish() {
   CloseLevels(levels_, fileBody_);
   PlaceUnanchoredTables();
   TakePageNotes();
-  WriteExternFile(vInt(NewFileNumber()).text(), kdtTok::NewFiles, fileBody_);
+  WritePage(vInt(NewFileNumber()).text(), fileBody_);
   fileBody_.clear();
   CommitPages();
   if (contents_ && written_) {
@@ -148,7 +150,7 @@ int frameConvertPass::IsGenerated(int kind) const {
   return options && record && ::IsGenerated(*options, *record, kind) ? 1 : 0;
 }
 
-bool frameConvertPass::WriteOutput(const vFile& file, const vString& text) {
+bool frameConvertPass::WriteOutput(const vFile& file, const framePageText& text) {
   // A page that cannot be written completely leaves the earlier one under its name, never a
   // part of the new one that looks complete.
   // The document's pages replace the older ones together, when the conversion has written them
@@ -159,7 +161,8 @@ bool frameConvertPass::WriteOutput(const vFile& file, const vString& text) {
     std::ostringstream tag;
     ok = writeTag(tag, file.type()) && page->write(tag.view());
   }
-  if (ok && page->write(text.view()) && page->finish()) {
+  for (std::string_view piece : text.pieces()) ok = ok && page->write(piece);
+  if (ok && page->finish()) {
     pendingPages_.push_back(std::move(page));
     return true;
   }
@@ -168,34 +171,68 @@ bool frameConvertPass::WriteOutput(const vFile& file, const vString& text) {
   return false;
 }
 
-void frameConvertPass::WriteExternFile(const vString& name, int kind, vString& text) {
-  int generate = IsGenerated(kind);
+const kdtExternFile_Data* frameConvertPass::StartExternFile(int kind, const vString& name,
+                                                            vString* resolved, vString* macro) {
   const kdtExternFiles_Entry* entry = ExternEntry(kind);
   const kdtExternFile_Data* data = entry ? entry->valueAs(name.view()) : nullptr;
-  if (!data) return;
-  if (kind != kdtTok::NewFiles && kind != kdtTok::Tables && kind != kdtTok::AnchoredFrames) return;
-  vString resolved;
-  const kdtStyle_Data* style = ResolveExternStyle(*entry_, kind, name.view(), resolved);
+  if (!data) return nullptr;
+  const kdtStyle_Data* style = ResolveExternStyle(*entry_, kind, name.view(), *resolved);
   const vFile* file = data->effectiveFile();
   fileBuiltins_["FILE"] = file ? *file : vFile();
-  vString macro = style ? style->macro() : vString();
-  if (kind != kdtTok::NewFiles) {
+  *macro = style ? style->macro() : vString();
+  return data;
+}
+
+void frameConvertPass::WriteExternFile(const vString& name, int kind, vString& text) {
+  if (kind != kdtTok::Tables && kind != kdtTok::AnchoredFrames) return;
+  int generate = IsGenerated(kind);
+  vString resolved, macro;
+  if (StartExternFile(kind, name, &resolved, &macro))
     text = ExpandMacro(resolved, text, macro, generate);
-    return;
-  }
-  vString page = ExpandMacro(resolved, text, macro, generate);
+}
+
+void frameConvertPass::WritePage(const vString& name, const vString& body) {
+  int generate = IsGenerated(kdtTok::NewFiles);
+  vString resolved, macro;
+  const kdtExternFile_Data* data = StartExternFile(kdtTok::NewFiles, name, &resolved, &macro);
+  if (!data) return;
+  framePageText page;
+  ExpandPage(resolved, body, macro, generate, page);
+  const vFile* file = data->effectiveFile();
   if (!generate || !file) return;
   const kdtFileSet_Options* options = fileSet_.options();
-  if (options && options->intField(kdtTok::WebNavigation, 0) != 0) DropSelfLinks(*file, page);
+  if (options && options->intField(kdtTok::WebNavigation, 0) != 0)
+    frameDropSelfLinks(page.pieces(), frameSelfNames(*file, PageFolder()));
   // Document text is fit already; the template's own text and imported files may not be.
-  frameHtmlText(page, false, {}, 0, htmlText_);
+  frameHtmlText(page, htmlText_);
   frameStatus("Generating NewFile: " + file->name());
   vLogCategory("frameConvertPass") << "Outputing " << file->name().view() << std::endl;
   WriteOutput(*file, page);
 }
 
-void frameConvertPass::DropSelfLinks(const vFile& file, vString& page) const {
-  frameDropLinksToPage(page, file, PageFolder());
+void frameConvertPass::ExpandPage(const vString& name, const vString& body, const vString& macro,
+                                  int generate, framePageText& page) {
+  // As ExpandMacro, but the body is not copied into the page where the macro names it plainly:
+  // the page points to it there.
+  generate_ = generate;
+  elementName_ = &name;
+  elementContent_ = &body;
+  vString text = frameReplaceLineFeeds(macro, lineEndings_);
+  kdtMacro expander(text);
+  expander.LeaveOut(name.view());
+  expander.Expand(&frameConvertPass::MacroCallback, this);
+  if (expander.HasError())
+    macroErrors_.Note(entry_->linkedStyleSet(), name, macro, expander.ErrorText());
+  elementName_ = elementContent_ = nullptr;
+  generate_ = 0;
+  const std::string_view expansion = page.Keep(text);
+  std::size_t from = 0;
+  for (std::size_t hole : expander.Holes()) {
+    page.Add(expansion.substr(from, hole - from));
+    page.Add(body.view());
+    from = hole;
+  }
+  page.Add(expansion.substr(from));
 }
 
 vFile frameConvertPass::DocumentOutputFile(const vFile& document) const {

@@ -1,6 +1,7 @@
 // Decoding and replacing the characters an HTML page may not hold.
 #include "passes/frameHtmlText.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -130,9 +131,10 @@ char32_t frameFontCharacter(std::string_view font, unsigned code) {
   return TableOf(font)[code - 0x7F];
 }
 
-void frameHtmlText(vString& text, bool decode, std::string_view font, std::uint32_t line,
-                   frameHtmlTextReport& report) {
-  const std::string_view s = text.view();
+namespace {
+
+// How many bytes at the start of `s` a page may hold as they are.
+std::size_t FitLength(std::string_view s) {
   std::size_t i = 0;
   // Most text is printable ASCII or valid UTF-8 of allowed characters: leave it untouched.
   for (std::size_t len; i < s.size(); i += len) {
@@ -153,7 +155,12 @@ void frameHtmlText(vString& text, bool decode, std::string_view font, std::uint3
     const long c = Decode(s, i, &len);
     if (c < 0 || Forbidden(static_cast<char32_t>(c))) break;
   }
-  if (i == s.size()) return;
+  return i;
+}
+
+// `s` with what a page may not hold replaced, from `i`, its first unfit byte, on.
+std::string Replaced(std::string_view s, std::size_t i, bool decode, std::string_view font,
+                     std::uint32_t line, frameHtmlTextReport& report) {
   std::string out(s.substr(0, i));
   for (std::size_t len; i < s.size(); i += len) {
     const long c = Decode(s, i, &len);
@@ -174,5 +181,37 @@ void frameHtmlText(vString& text, bool decode, std::string_view font, std::uint3
       report.firstLine = line;
     }
   }
-  text = vString(std::move(out));
+  return out;
+}
+
+}  // namespace
+
+void frameHtmlText(vString& text, bool decode, std::string_view font, std::uint32_t line,
+                   frameHtmlTextReport& report) {
+  const std::string_view s = text.view();
+  const std::size_t fit = FitLength(s);
+  if (fit == s.size()) return;
+  text = vString(Replaced(s, fit, decode, font, line, report));
+}
+
+void frameHtmlText(framePageText& page, frameHtmlTextReport& report) {
+  std::vector<std::string_view>& pieces = page.pieces();
+  // A character is decoded from at most four bytes: pieces are read on their own when none
+  // but the last ends in a byte that may start one running into the next piece. Otherwise, a
+  // rare case, the page is read whole.
+  for (std::size_t p = 0; p + 1 < pieces.size(); ++p) {
+    const std::string_view tail =
+        pieces[p].substr(pieces[p].size() - std::min<std::size_t>(3, pieces[p].size()));
+    if (std::any_of(tail.begin(), tail.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+      vString whole = page.str();
+      frameHtmlText(whole, false, {}, 0, report);
+      pieces.assign(1, page.Keep(std::move(whole)));
+      return;
+    }
+  }
+  for (std::string_view& piece : pieces) {
+    const std::size_t fit = FitLength(piece);
+    if (fit != piece.size()) piece = page.Keep(vString(Replaced(piece, fit, false, {}, 0, report)));
+  }
 }

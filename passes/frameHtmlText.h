@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "passes/framePageText.h"
 #include "support/vString.h"
 
 // What was replaced in one document: how much, and the first case for the user.
@@ -31,5 +32,8 @@ char32_t frameFontCharacter(std::string_view font, unsigned code);
 // fit is not copied.
 void frameHtmlText(vString& text, bool decode, std::string_view font, std::uint32_t line,
                    frameHtmlTextReport& report);
+// The same, without decoding, for a whole page held in pieces: the same bytes and report as
+// for the pieces joined. A piece that is fit is left as it is.
+void frameHtmlText(framePageText& page, frameHtmlTextReport& report);
 
 #endif  // DOCWEAVE_PASSES_FRAMEHTMLTEXT_H_

@@ -72,4 +72,28 @@ TEST(frameHtmlText, EveryByteIsCheckedWhereverItStands) {
   }
 }
 
+// A page held in pieces comes out as it would whole, with the same report, wherever the cuts
+// fall: inside a character, next to an unfit byte, or nowhere near one.
+TEST(frameHtmlText, APageInPiecesComesOutAsItWouldWhole) {
+  const std::string page =
+      "<p>caf\xc3\xa9 \xe2\x80\x94 \xf0\x9f\x98\x80 \xe9t\x01 plain text\n</p>\xe2\x80";
+  vString whole(page);
+  frameHtmlTextReport expected;
+  frameHtmlText(whole, false, {}, 0, expected);
+  for (std::size_t i = 0; i <= page.size(); ++i) {
+    for (std::size_t j = i; j <= page.size(); ++j) {
+      framePageText pieces;
+      const std::string_view text = pieces.Keep(vString(page));
+      pieces.Add(text.substr(0, i));
+      pieces.Add(text.substr(i, j - i));
+      pieces.Add(text.substr(j));
+      frameHtmlTextReport report;
+      frameHtmlText(pieces, report);
+      ASSERT_EQ(pieces.str().str(), whole.str()) << "cut at " << i << ", " << j;
+      ASSERT_EQ(report.replaced, expected.replaced) << "cut at " << i << ", " << j;
+      ASSERT_EQ(report.first, expected.first) << "cut at " << i << ", " << j;
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #ifndef DOCWEAVE_PASSES_FRAMEWEBPAGES_H_
 #define DOCWEAVE_PASSES_FRAMEWEBPAGES_H_
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,9 +15,16 @@
 // after it. A <nav> element that then holds no link at all is left out whole, with the line feed
 // after it. Returns how many links went.
 int frameDropSelfLinks(vString& page, const std::vector<std::string>& selfNames);
+// The same for a page held in pieces, read as one text: what stays becomes pieces of `pieces`
+// (pointing into the same bytes); a link may run across pieces.
+int frameDropSelfLinks(std::vector<std::string_view>& pieces,
+                       const std::vector<std::string>& selfNames);
 
-// The same for the page `file`, by the names a macro gives it in a link as $NEWFILE(html, ...)
-// does from `from`: its name, its base name and its name relative to the pages' folder.
+// The names a macro gives the page `file` in a link as $NEWFILE(html, ...) does from `from`: its
+// name, its base name and its name relative to the pages' folder.
+std::vector<std::string> frameSelfNames(const vFile& file, const vFile& from);
+
+// frameDropSelfLinks for the page `file`, by its frameSelfNames.
 int frameDropLinksToPage(vString& page, const vFile& file, const vFile& from);
 
 #endif  // DOCWEAVE_PASSES_FRAMEWEBPAGES_H_

@@ -66,8 +66,15 @@ class FilterCache {
 
 class Expansion {
  public:
-  Expansion(std::string_view input, kdtMacroCallback callback, void* userData, vString& output)
-      : input_(input), scanner_(input), callback_(callback), userData_(userData), output_(output) {}
+  Expansion(std::string_view input, kdtMacroCallback callback, void* userData, vString& output,
+            std::string_view leftOut, std::vector<std::size_t>& holes)
+      : input_(input),
+        scanner_(input),
+        callback_(callback),
+        userData_(userData),
+        output_(output),
+        leftOut_(leftOut),
+        holes_(holes) {}
 
   // Runs to the end of the text; returns the first error's message, or empty.
   vString run();
@@ -94,6 +101,8 @@ class Expansion {
   kdtMacroCallback callback_;
   void* userData_;
   vString& output_;
+  std::string_view leftOut_;
+  std::vector<std::size_t>& holes_;
   // calls_[0, depth_) are the open calls, innermost last; entries above are kept for reuse.
   std::vector<OpenCall> calls_;
   std::size_t depth_ = 0;
@@ -174,6 +183,10 @@ vString Expansion::run() {
         into.append(t.text);
         break;
       case Kind::kReference:
+        if (!inCall() && !leftOut_.empty() && t.name == leftOut_) {
+          holes_.push_back(output_.size());
+          break;
+        }
         callBack(kdtMacroReference, t.name);
         into.append(result_.view());
         break;
@@ -329,7 +342,8 @@ void kdtMacro::Expand(kdtMacroCallback callback, void* userData) {
   ScanGuard guard;
   const vString input = text_;  // shares the text; the scanner reads it while text_ is rebuilt
   text_.clear();
-  Expansion expansion(input.view(), callback, userData, text_);
+  holes_.clear();
+  Expansion expansion(input.view(), callback, userData, text_, leftOut_, holes_);
   error_ = expansion.run();
   failed_ = !error_.empty();
 }

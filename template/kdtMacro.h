@@ -54,6 +54,13 @@ class kdtMacro {
   // linear in the text length plus the callback's own work and the filters' matching.
   void Expand(kdtMacroCallback callback, void* userData);
 
+  // From now on each reference "$NAME;" to `name` outside any call and without a filter is left
+  // out of the expansion and not handed to the callback; Holes() says where each stood. The
+  // caller puts the text there itself (a page's body, too large to copy into its page).
+  void LeaveOut(std::string_view name) { leftOut_ = name; }
+  // The offsets in the expansion, in text order, of the references left out.
+  const std::vector<std::size_t>& Holes() const { return holes_; }
+
   // "Invalid macro at line: N, column: M" for the first error of the last expansion, or empty.
   const vString& ErrorText() const { return error_; }
   bool HasError() const { return failed_; }
@@ -62,6 +69,8 @@ class kdtMacro {
   vString& text_;
   vString error_;
   bool failed_ = false;
+  std::string_view leftOut_;
+  std::vector<std::size_t> holes_;
 };
 
 // A macro text of literal text and references only ("$NAME;", "@NAME;"), tokenised once and then

@@ -399,3 +399,32 @@ TEST(kdtMacro, GuardIsReleasedAfterAnExpansion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(kdtMacro, ReferencesLeftOutAreHolesTheCallbackNeverSees) {
+  const struct {
+    std::string text;
+    std::string expected;
+    std::vector<std::size_t> holes;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"<p>$Body;</p>$Body;", "<p></p>", {3, 7}, {}},
+      // Inside a call, or with a filter, the callback gives the text as always.
+      {"$F($Body;);$Body[\"B.\"];", "(B)Bo", {}, {"2:Body", "1:F(Body)", "2:Body"}},
+      {"$Other;$Body;@Body;", "o", {1}, {"2:Other", "3:Body"}},
+  };
+  for (const auto& c : cases) {
+    Names names;
+    names.values = {{"Body", "Body"}, {"Other", "o"}, {"F", "(B)"}};
+    vString object(c.text);
+    kdtMacro macro(object);
+    macro.LeaveOut("Body");
+    macro.Expand(&Names::Callback, &names);
+    EXPECT_EQ(object.str(), c.expected) << c.text;
+    EXPECT_EQ(macro.Holes(), c.holes) << c.text;
+    EXPECT_EQ(names.calls, c.calls) << c.text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// framePageText: a page as the pieces it is written from, in order. The body is the bulk of a
+// page and its macro puts it in whole: the page points to it rather than holding a copy, and the
+// changes made to a finished page (links to itself left out, unfit characters replaced) leave
+// out or replace pieces instead of copying the page again.
+#ifndef DOCWEAVE_PASSES_FRAMEPAGETEXT_H_
+#define DOCWEAVE_PASSES_FRAMEPAGETEXT_H_
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "support/vString.h"
+
+class framePageText {
+ public:
+  // Appends `piece`, whose bytes must stay as they are until the page is written.
+  void Add(std::string_view piece) {
+    if (!piece.empty()) pieces_.push_back(piece);
+  }
+  // Keeps `text` with the page, so that pieces may point into it; returns its bytes.
+  std::string_view Keep(vString text);
+
+  std::vector<std::string_view>& pieces() { return pieces_; }
+  const std::vector<std::string_view>& pieces() const { return pieces_; }
+  std::size_t size() const;
+  // The pieces joined.
+  vString str() const;
+
+ private:
+  std::vector<std::string_view> pieces_;
+  // A vString's bytes stay where they are while any copy of it lives.
+  std::vector<vString> kept_;
+};
+
+#endif  // DOCWEAVE_PASSES_FRAMEPAGETEXT_H_
