@@ -193,7 +193,7 @@ void frameConvertPass::Callback(int kind, const vString& name, const vSlist& arg
   switch (kind) {
     case kdtMacroReference: {
       if (elementName_ && name == *elementName_) {
-        output = *elementContent_;
+        output = elementBody_ ? elementBody_->str() : *elementContent_;
         return;
       }
       if (userMacros_)

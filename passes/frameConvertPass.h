@@ -127,11 +127,11 @@ class frameConvertPass : public framePassBase {
   // "Tables", "AnchoredFrames": replaces `text` by the expansion for the named table or frame.
   void WriteExternFile(const vString& name, int kind, vString& text);
   // Expands (and, when generated, writes) split-off file `name` with body `body`.
-  void WritePage(const vString& name, const vString& body);
+  void WritePage(const vString& name, const framePageBody& body);
   // ExpandMacro for a page: `page` becomes its expansion, pointing into `body`, which must
   // outlive it.
-  void ExpandPage(const vString& name, const vString& body, const vString& macro, int generate,
-                  framePageText& page);
+  void ExpandPage(const vString& name, const framePageBody& body, const vString& macro,
+                  int generate, framePageText& page);
   // For WriteExternFile and WritePage: the data of external file `name` of `kind` (null when
   // there is none), the resolved name and macro of its style; sets the FILE built-in.
   const kdtExternFile_Data* StartExternFile(int kind, const vString& name, vString* resolved,
@@ -243,9 +243,12 @@ class frameConvertPass : public framePassBase {
 
   int generate_ = 0;
   int softHyphenPending_ = 0;
-  vString runText_, paragraphText_, paragraphContent_, fileBody_;
-  // The element being expanded and its content, during ExpandMacro.
+  vString runText_, paragraphText_, paragraphContent_;
+  framePageBody fileBody_;
+  // The element being expanded and its content, during ExpandMacro (during ExpandPage, the
+  // body instead).
   const vString* elementContent_ = nullptr;
+  const framePageBody* elementBody_ = nullptr;
   const vString* elementName_ = nullptr;
   vString xrefSourceTag_;
   // Cross-references for the web (WebXRefs): the document's formats by name, and the format,

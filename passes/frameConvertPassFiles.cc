@@ -103,7 +103,9 @@ void frameConvertPass::CloseLevels(frameLevels& levels, vString& into) {
 }
 
 void frameConvertPass::CutBeforeNewFile() {
-  CloseLevels(levels_, fileBody_);
+  vString closing;
+  CloseLevels(levels_, closing);
+  fileBody_ += closing;
   TakePageNotes();
   WritePage(vInt(NewFileNumber() - 1).text(), fileBody_);
   fileBody_.clear();
@@ -114,7 +116,9 @@ void frameConvertPass::CutBeforeNewFile() {
 void frameConvertPass::Finish() {
   if (finished_) return;
   finished_ = true;
-  CloseLevels(levels_, fileBody_);
+  vString closing;
+  CloseLevels(levels_, closing);
+  fileBody_ += closing;
   PlaceUnanchoredTables();
   TakePageNotes();
   WritePage(vInt(NewFileNumber()).text(), fileBody_);
@@ -191,7 +195,7 @@ void frameConvertPass::WriteExternFile(const vString& name, int kind, vString& t
     text = ExpandMacro(resolved, text, macro, generate);
 }
 
-void frameConvertPass::WritePage(const vString& name, const vString& body) {
+void frameConvertPass::WritePage(const vString& name, const framePageBody& body) {
   int generate = IsGenerated(kdtTok::NewFiles);
   vString resolved, macro;
   const kdtExternFile_Data* data = StartExternFile(kdtTok::NewFiles, name, &resolved, &macro);
@@ -210,26 +214,27 @@ void frameConvertPass::WritePage(const vString& name, const vString& body) {
   WriteOutput(*file, page);
 }
 
-void frameConvertPass::ExpandPage(const vString& name, const vString& body, const vString& macro,
-                                  int generate, framePageText& page) {
+void frameConvertPass::ExpandPage(const vString& name, const framePageBody& body,
+                                  const vString& macro, int generate, framePageText& page) {
   // As ExpandMacro, but the body is not copied into the page where the macro names it plainly:
   // the page points to it there.
   generate_ = generate;
   elementName_ = &name;
-  elementContent_ = &body;
+  elementBody_ = &body;
   vString text = frameReplaceLineFeeds(macro, lineEndings_);
   kdtMacro expander(text);
   expander.LeaveOut(name.view());
   expander.Expand(&frameConvertPass::MacroCallback, this);
   if (expander.HasError())
     macroErrors_.Note(entry_->linkedStyleSet(), name, macro, expander.ErrorText());
-  elementName_ = elementContent_ = nullptr;
+  elementName_ = nullptr;
+  elementBody_ = nullptr;
   generate_ = 0;
   const std::string_view expansion = page.Keep(text);
   std::size_t from = 0;
   for (std::size_t hole : expander.Holes()) {
     page.Add(expansion.substr(from, hole - from));
-    page.Add(body.view());
+    body.AddTo(page);
     from = hole;
   }
   page.Add(expansion.substr(from));

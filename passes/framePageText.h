@@ -6,6 +6,7 @@
 #define DOCWEAVE_PASSES_FRAMEPAGETEXT_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,37 @@ class framePageText {
   std::vector<std::string_view> pieces_;
   // A vString's bytes stay where they are while any copy of it lives.
   std::vector<vString> kept_;
+};
+
+// The body of the page being made, appended to paragraph by paragraph. Its text lies in chunks
+// that never move once written: a body growing to megabytes is never copied to make room, and
+// each chunk is fresh memory touched once. The room stays from page to page.
+class framePageBody {
+ public:
+  framePageBody() = default;
+  framePageBody(const framePageBody&) = delete;
+  framePageBody& operator=(const framePageBody&) = delete;
+
+  void append(std::string_view text);
+  framePageBody& operator+=(std::string_view text) {
+    append(text);
+    return *this;
+  }
+  // Empties the body, keeping its room for the next page.
+  void clear();
+
+  // Adds the body's chunks to `page`, as long as the body stays as it is.
+  void AddTo(framePageText& page) const;
+  // The body joined.
+  vString str() const;
+
+ private:
+  static constexpr std::size_t kFirstChunk = 64 * 1024;
+  static constexpr std::size_t kLargestChunk = 4 * 1024 * 1024;
+
+  // chunks_[0, used_) hold the text; the ones after them are room kept from earlier pages.
+  std::vector<std::string> chunks_;
+  std::size_t used_ = 0;
 };
 
 #endif  // DOCWEAVE_PASSES_FRAMEPAGETEXT_H_
