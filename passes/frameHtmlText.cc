@@ -5,8 +5,11 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -107,14 +110,29 @@ bool Forbidden(char32_t c) {
   return (c & 0xFFFE) == 0xFFFE;
 }
 
-// Whether all eight bytes of `x` are printable ASCII (0x20 to 0x7E): none has its high bit, none
-// is below 0x20, none is 0x7F. Each test is exact for the word as a whole.
-bool PrintableAscii(std::uint64_t x) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
-  const std::uint64_t below = (x - kOnes * 0x20) & ~x & kHigh;
-  const std::uint64_t del = x ^ (kOnes * 0x7F);
-  const std::uint64_t isDel = (del - kOnes) & ~del & kHigh;
-  return ((x & kHigh) | below | isDel) == 0;
+bool Plain(char c) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  return (b >= 0x20 && b < 0x7F) || b == '\n' || b == '\r' || b == '\t';
+}
+
+// How many of the sixteen bytes at `p` come before the first that is not Plain: 16 when all
+// are. Printable ASCII with its line ends is nearly all of a page.
+unsigned PlainRun(const char* p) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // As signed bytes, printable ASCII lies above 0x1F and below 0x7F; bytes of 0x80 and more
+  // are negative.
+  __m128i plain = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
+                                _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+  for (char end : {'\n', '\r', '\t'})
+    plain = _mm_or_si128(plain, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(end)));
+  const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFF;
+  return other ? static_cast<unsigned>(__builtin_ctz(other)) : 16;
+#else
+  unsigned n = 0;
+  while (n < 16 && Plain(p[n])) ++n;
+  return n;
+#endif
 }
 
 std::string Hex(unsigned v, int digits) {
@@ -137,23 +155,19 @@ namespace {
 std::size_t FitLength(std::string_view s) {
   std::size_t i = 0;
   // Most text is printable ASCII or valid UTF-8 of allowed characters: leave it untouched.
-  for (std::size_t len; i < s.size(); i += len) {
-    // Printable ASCII, the common case, needs no decoding: eight bytes at a time where it can.
-    if (s.size() - i >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, s.data() + i, sizeof word);
-      if (PrintableAscii(word)) {
-        len = 8;
-        continue;
-      }
-    }
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    if ((b >= 0x20 && b < 0x7F) || b == '\n' || b == '\r' || b == '\t') {
-      len = 1;
+  while (i < s.size()) {
+    if (s.size() - i >= 16) {
+      const unsigned run = PlainRun(s.data() + i);
+      i += run;
+      if (run == 16) continue;
+    } else if (Plain(s[i])) {
+      ++i;
       continue;
     }
+    std::size_t len;
     const long c = Decode(s, i, &len);
     if (c < 0 || Forbidden(static_cast<char32_t>(c))) break;
+    i += len;
   }
   return i;
 }
