@@ -58,9 +58,19 @@ class PieceText {
   std::size_t FindIgnoreCase(std::string_view what, std::size_t from, std::size_t limit) const {
     if (!what.empty() && !(what[0] >= 'a' && what[0] <= 'z')) {
       // A first character that is no letter matches only itself: only the places that hold it
-      // are tried.
-      for (std::size_t at = from; (at = Find(what[0], at, limit)) != npos; ++at)
-        if (StartsWithIgnoreCase(at, what, limit)) return at;
+      // are tried, piece by piece.
+      for (std::size_t p = from < limit ? PieceOf(from) : pieces_.size();
+           p < pieces_.size() && starts_[p] < limit; ++p) {
+        const std::string_view piece = pieces_[p];
+        const std::size_t start = starts_[p];
+        for (std::size_t at = from > start ? from - start : 0;
+             (at = piece.find(what[0], at)) != npos && start + at < limit; ++at) {
+          const bool inside = at + what.size() <= piece.size() && start + at + what.size() <= limit;
+          if (inside ? Matches(piece.substr(at, what.size()), what)
+                     : StartsWithIgnoreCase(start + at, what, limit))
+            return start + at;
+        }
+      }
       return npos;
     }
     for (std::size_t at = from; at < limit; ++at)
