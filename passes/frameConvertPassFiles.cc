@@ -137,14 +137,18 @@ void frameConvertPass::CommitPages() {
     pendingPages_.clear();
     return;
   }
+  // The pages' directory is flushed once for all their renames.
+  std::vector<std::string> committed;
   for (const std::unique_ptr<framePageFile>& page : pendingPages_) {
-    if (!page->commit()) {
+    if (!page->commit(false)) {
       written_ = 0;
       LastError() = "Unable to write the HTML file " + vString(page->path());
       break;
     }
+    committed.push_back(page->path());
     ++pagesWritten_;
   }
+  framePageSyncDirectories(committed);
   pendingPages_.clear();
 }
 

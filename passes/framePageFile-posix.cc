@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -107,24 +108,33 @@ bool framePageFile::finish() {
   return ok;
 }
 
-bool framePageFile::commit() {
+bool framePageFile::commit(bool syncDirectory) {
   if (temporary_.empty() || !finish()) return false;
   if (::rename(temporary_.c_str(), path_.c_str()) == 0) {
     framePageTemporaryRemove(temporary_);
     temporary_.clear();
     // The rename itself is made durable with its directory.
-    std::size_t slash = path_.find_last_of('/');
-    std::string directory = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
-    int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
+    if (syncDirectory) framePageSyncDirectories({path_});
     return true;
   }
   failed_ = true;
   discard();
   return false;
+}
+
+void framePageSyncDirectories(const std::vector<std::string>& paths) {
+  std::vector<std::string> done;
+  for (const std::string& path : paths) {
+    std::size_t slash = path.find_last_of('/');
+    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    if (std::find(done.begin(), done.end(), directory) != done.end()) continue;
+    int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
+    done.push_back(std::move(directory));
+  }
 }
 
 void framePageFile::discard() {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class framePageFile {
  public:
@@ -30,8 +31,10 @@ class framePageFile {
   bool finish();
   // finish(), then renames the temporary file over the page. True only when every byte was
   // written, the close succeeded and the rename was done; otherwise the temporary file is gone
-  // and whatever had the page's name is untouched. Runs once.
-  bool commit();
+  // and whatever had the page's name is untouched. Runs once. The page's directory is then
+  // flushed, so that the rename outlasts a crash; a caller that commits many pages passes false
+  // and flushes their directories once, after the last (framePageSyncDirectories).
+  bool commit(bool syncDirectory = true);
 
   // The page's path.
   const std::string& path() const { return path_; }
@@ -46,5 +49,8 @@ class framePageFile {
   int fd_ = -1;
   bool failed_ = false;
 };
+
+// Flushes to the disk each directory that holds one of the pages `paths`, once.
+void framePageSyncDirectories(const std::vector<std::string>& paths);
 
 #endif  // DOCWEAVE_PASSES_FRAMEPAGEFILE_H_
