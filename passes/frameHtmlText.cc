@@ -115,9 +115,9 @@ bool Plain(char c) {
   return (b >= 0x20 && b < 0x7F) || b == '\n' || b == '\r' || b == '\t';
 }
 
-// How many of the sixteen bytes at `p` come before the first that is not Plain: 16 when all
-// are. Printable ASCII with its line ends is nearly all of a page.
-unsigned PlainRun(const char* p) {
+// The bytes among the sixteen at `p` that are not Plain, as a mask (bit i: p[i]). Printable
+// ASCII with its line ends is nearly all of a page.
+unsigned NotPlain(const char* p) {
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   // As signed bytes, printable ASCII lies above 0x1F and below 0x7F; bytes of 0x80 and more
@@ -126,12 +126,12 @@ unsigned PlainRun(const char* p) {
                                 _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
   for (char end : {'\n', '\r', '\t'})
     plain = _mm_or_si128(plain, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(end)));
-  const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFF;
-  return other ? static_cast<unsigned>(__builtin_ctz(other)) : 16;
+  return ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFF;
 #else
-  unsigned n = 0;
-  while (n < 16 && Plain(p[n])) ++n;
-  return n;
+  unsigned mask = 0;
+  for (int i = 0; i < 16; ++i)
+    if (!Plain(p[i])) mask |= 1u << i;
+  return mask;
 #endif
 }
 
@@ -156,10 +156,16 @@ std::size_t FitLength(std::string_view s) {
   std::size_t i = 0;
   // Most text is printable ASCII or valid UTF-8 of allowed characters: leave it untouched.
   while (i < s.size()) {
-    if (s.size() - i >= 16) {
-      const unsigned run = PlainRun(s.data() + i);
-      i += run;
-      if (run == 16) continue;
+    if (s.size() >= 16) {
+      // The sixteen bytes from `i`, or the last sixteen of the text (of which those before `i`
+      // are known fit already).
+      const std::size_t from = std::min(i, s.size() - 16);
+      const unsigned other = NotPlain(s.data() + from) >> (i - from);
+      if (other == 0) {
+        i = from + 16;
+        continue;
+      }
+      i += static_cast<std::size_t>(__builtin_ctz(other));
     } else if (Plain(s[i])) {
       ++i;
       continue;
