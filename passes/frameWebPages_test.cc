@@ -27,6 +27,9 @@ const SelfLinkCase kSelfLinkCases[] = {
     {"<nav><span>1</span></nav>", "<nav><span>1</span></nav>", 0},
     // Any of the page's names; CR LF after the navigation goes with it.
     {"<nav><a href=\"out/a.htm\">First</a></nav>\r\n<p>", "<p>", 1},
+    // Tags and names in capitals are the same tags and names.
+    {"<P><A HREF=\"a.htm\">Here</A> <a href=\"a.htm#top\">Top</a></P>",
+     "<P><a href=\"a.htm#top\">Top</a></P>", 1},
     // A tag left open is left alone.
     {"<a href=\"a.htm\">First", "<a href=\"a.htm\">First", 0},
     // Links one after another, and the navigations around them, each judged on its own.
