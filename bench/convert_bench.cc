@@ -37,10 +37,14 @@ struct Measure {
 };
 std::map<std::string, Measure> results;
 
+// This run's own folder: runs at the same time on one machine never share a file.
+fs::path RunDir() {
+  return fs::temp_directory_path() / ("docweave-convert-bench-" + std::to_string(getpid()));
+}
+
 // A folder of its own for each input, holding a copy of it: the pages are written beside it.
 fs::path WorkDir(const std::string& path) {
-  fs::path dir = fs::temp_directory_path() /
-                 ("docweave-convert-bench-" + std::to_string(getpid())) / fs::path(path).stem();
+  fs::path dir = RunDir() / fs::path(path).stem();
   fs::create_directories(dir);
   fs::path copy = dir / fs::path(path).filename();
   if (!fs::exists(copy)) fs::copy_file(path, copy);
@@ -143,7 +147,8 @@ bool MeasureInTurn(const std::string& path, const std::string& templateFile, int
 // The synthetic file, made in a child of its own (--synthetic), so the harness never holds the
 // file's text: a child's peak memory counts the harness's own until the child starts its program.
 std::string MakeSynthetic(const std::string& from, std::uint64_t atLeast) {
-  const std::string path = (fs::temp_directory_path() / "docweave-convert-bench.mif").string();
+  fs::create_directories(RunDir());
+  const std::string path = (RunDir() / "docweave-convert-bench.mif").string();
   benchChildCost cost;
   if (!benchRunChild({(benchSelfDir() / "convert_bench").string(), "--synthetic", from, path,
                       std::to_string(atLeast)},
@@ -159,7 +164,8 @@ std::string TemplateFile() {
   const fs::path fmhome =
       benchSelfDir().parent_path() / "fmhome" / "fminit" / "docweave" / "vintner.kdt";
   if (fs::exists(fmhome)) return fmhome.string();
-  const fs::path made = fs::temp_directory_path() / "docweave-convert-bench.kdt";
+  fs::create_directories(RunDir());
+  const fs::path made = RunDir() / "docweave-convert-bench.kdt";
   benchChildCost cost;
   if (!benchRunChild({(benchSelfDir() / "kdt").string(), "new", "-o", made.string()}, &cost)) {
     return {};
@@ -236,8 +242,6 @@ int main(int argc, char** argv) {
   std::printf("measurement floor (peak of /bin/true started the same way): %ld KiB\n",
               floorRun.peakKb);
   std::error_code ec;
-  fs::remove_all(fs::temp_directory_path() / ("docweave-convert-bench-" + std::to_string(getpid())),
-                 ec);
-  if (!synthetic.empty()) fs::remove(synthetic, ec);
+  fs::remove_all(RunDir(), ec);  // the synthetic file and the pages with it
   return 0;
 }
