@@ -171,6 +171,10 @@ vString frameConvertPass::ExpandMacro(const vString& name, const vString& conten
 }
 
 const kdtMacroPlan* frameConvertPass::MacroPlan(const vString& macro) {
+  // A paragraph's macro and its runs' macros take turns: the last few are compared before the
+  // whole text is hashed (the map's entries never move).
+  for (const MacroPlans::value_type* recent : recentPlans_)
+    if (recent && recent->first == macro.view()) return recent->second ? &*recent->second : nullptr;
   auto it = macroPlans_.find(macro.view());
   if (it == macroPlans_.end()) {
     // A template has a few dozen macro texts; a bound keeps odd ones from piling up.
@@ -179,6 +183,7 @@ const kdtMacroPlan* frameConvertPass::MacroPlan(const vString& macro) {
         kdtMacroPlan::Compile(frameReplaceLineFeeds(macro, lineEndings_));
     it = macroPlans_.emplace(macro.str(), std::move(plan)).first;
   }
+  recentPlans_[nextRecentPlan_++ % std::size(recentPlans_)] = &*it;
   return it->second ? &*it->second : nullptr;
 }
 

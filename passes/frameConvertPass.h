@@ -290,7 +290,11 @@ class frameConvertPass : public framePassBase {
   // The template's user macros (null when there are none), and the plans of the macro texts
   // met so far by their text, empty for a text that is not plain.
   const kdtTextHash* userMacros_ = nullptr;
-  std::unordered_map<std::string, std::optional<kdtMacroPlan>, IdHash, std::equal_to<>> macroPlans_;
+  using MacroPlans =
+      std::unordered_map<std::string, std::optional<kdtMacroPlan>, IdHash, std::equal_to<>>;
+  MacroPlans macroPlans_;
+  const MacroPlans::value_type* recentPlans_[4] = {};  // the plans used last
+  std::size_t nextRecentPlan_ = 0;
   const kdtMacroPlan* MacroPlan(const vString& macro);
   std::unordered_map<std::string, vString, IdHash, std::equal_to<>> catalogFonts_;
   std::unordered_map<int, vString> frameImages_;
