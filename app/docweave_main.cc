@@ -14,10 +14,11 @@
 
 namespace {
 
-// A conversion makes and drops blocks of up to a page's size all through a document (the page
-// being built, its copies, the scanner's chunks). Served by mmap, or handed back to the system
-// as soon as they are freed, each would come back as fresh memory the kernel must fault in and
-// clear page by page; kept in the heap, the same memory serves the next one.
+// A conversion makes and drops blocks of up to several megabytes all through a document (the
+// chunks of the page being built, the texts kept with a page, the scanner's buffers). Served by
+// mmap, or handed back to the system as soon as they are freed, each would come back as fresh
+// memory the kernel must fault in and clear page by page; kept in the heap, the same memory
+// serves the next one.
 void KeepLargeBlocksInTheHeap() {
 #if defined(__GLIBC__)
   constexpr int kLarge = 32 << 20;

@@ -73,10 +73,11 @@ class kdtMacro {
   std::vector<std::size_t> holes_;
 };
 
-// A macro text of literal text and references only ("$NAME;", "@NAME;"), tokenised once and then
-// expanded as often as needed: the paragraph and character macros of a template are of this
-// kind and are expanded once per paragraph or run. Any other text (a call, a filter, an error)
-// is declined and goes through kdtMacro.
+// A macro text of literal text, references ("$NAME;", "@NAME;") and calls whose arguments are
+// plain text ("$LINKFILE(html, relative);"), tokenised once and then expanded as often as
+// needed: the paragraph, character and link macros of a template are of this kind and are
+// expanded once per paragraph, run or link. Any other text (a reference or call inside a call,
+// a filter, an error) is declined and goes through kdtMacro.
 class kdtMacroPlan {
  public:
   // The plan of `text`, or nothing when the text holds more than text, references and calls
