@@ -218,6 +218,8 @@ class frameConvertPass : public framePassBase {
   void StartOutputFiles();
   // Closes every open level of `levels`, appending the closing texts to `into`.
   void CloseLevels(frameLevels& levels, vString& into);
+  // The same for the body's levels, into the body.
+  void CloseBodyLevels();
   void CutBeforeNewFile();
   bool WriteOutput(const vFile& file, const framePageText& text);
   // Renames every pending page over the older one, or, after a page failed, none.

@@ -102,10 +102,14 @@ void frameConvertPass::CloseLevels(frameLevels& levels, vString& into) {
   into += frameReplaceLineFeeds(closing, lineEndings_);
 }
 
-void frameConvertPass::CutBeforeNewFile() {
+void frameConvertPass::CloseBodyLevels() {
   vString closing;
   CloseLevels(levels_, closing);
   fileBody_ += closing;
+}
+
+void frameConvertPass::CutBeforeNewFile() {
+  CloseBodyLevels();
   TakePageNotes();
   WritePage(vInt(NewFileNumber() - 1).text(), fileBody_);
   fileBody_.clear();
@@ -116,9 +120,7 @@ void frameConvertPass::CutBeforeNewFile() {
 void frameConvertPass::Finish() {
   if (finished_) return;
   finished_ = true;
-  vString closing;
-  CloseLevels(levels_, closing);
-  fileBody_ += closing;
+  CloseBodyLevels();
   PlaceUnanchoredTables();
   TakePageNotes();
   WritePage(vInt(NewFileNumber()).text(), fileBody_);

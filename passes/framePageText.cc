@@ -16,10 +16,12 @@ std::size_t framePageText::size() const {
   return size;
 }
 
-vString framePageText::str() const {
+vString framePageText::Join(const std::vector<std::string_view>& pieces) {
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
   std::string joined;
-  joined.reserve(size());
-  for (std::string_view piece : pieces_) joined.append(piece);
+  joined.reserve(size);
+  for (std::string_view piece : pieces) joined.append(piece);
   return vString(std::move(joined));
 }
 
@@ -50,10 +52,7 @@ void framePageBody::AddTo(framePageText& page) const {
 }
 
 vString framePageBody::str() const {
-  std::string joined;
-  std::size_t size = 0;
-  for (std::size_t i = 0; i < used_; ++i) size += chunks_[i].size();
-  joined.reserve(size);
-  for (std::size_t i = 0; i < used_; ++i) joined.append(chunks_[i]);
-  return vString(std::move(joined));
+  framePageText page;
+  AddTo(page);
+  return page.str();
 }

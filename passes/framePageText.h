@@ -25,7 +25,8 @@ class framePageText {
   const std::vector<std::string_view>& pieces() const { return pieces_; }
   std::size_t size() const;
   // The pieces joined.
-  vString str() const;
+  vString str() const { return Join(pieces_); }
+  static vString Join(const std::vector<std::string_view>& pieces);
 
  private:
   std::vector<std::string_view> pieces_;

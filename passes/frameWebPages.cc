@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "passes/framePageText.h"
 #include "support/vSlist.h"
 #include "template/kdtMacroFiles.h"
 
@@ -210,9 +211,7 @@ int frameDropSelfLinks(vString& page, const std::vector<std::string>& selfNames)
   std::vector<std::string_view> pieces{page.view()};
   const int dropped = frameDropSelfLinks(pieces, selfNames);
   if (dropped == 0) return 0;
-  std::string kept;
-  for (std::string_view piece : pieces) kept.append(piece);
-  page = vString(std::move(kept));
+  page = framePageText::Join(pieces);
   return dropped;
 }
 
